@@ -1,0 +1,53 @@
+// A libjpeg decompression object with the reader's error manager, and one guarded wrapper
+// per libjpeg call: a library error comes back as `false` (and the abort flag set), never as
+// a jump or exception through C++ frames.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "formats/jpeg/jpeg_error_manager.h"
+
+namespace tw {
+
+class TJpegDecompressor {
+ public:
+  // Most scans a progressive file may have; beyond it every scan is another pass over the
+  // whole coefficient buffer and a tiny file could keep the decoder busy for minutes.
+  static constexpr int kMaxScans = 500;
+
+  // The error manager sets *abortFlag on every library error.
+  explicit TJpegDecompressor(bool* abortFlag);
+  ~TJpegDecompressor();
+  TJpegDecompressor(const TJpegDecompressor&) = delete;
+  TJpegDecompressor& operator=(const TJpegDecompressor&) = delete;
+
+  // Creates the libjpeg object; false when libjpeg could not (out of memory).
+  bool Create();
+  bool IsCreated() const { return fCreated; }
+  jpeg_decompress_struct& Info() { return fInfo; }
+
+  // Saves COM and APP0..APP15 markers whole (up to 0xFFFF bytes each).
+  bool SaveMarkers();
+  bool ReadHeader(bool requireImage);
+  bool StartDecompress();
+  // Reads one scanline into row, which holds output_width * output_components bytes.
+  bool ReadScanline(uint8_t* row);
+  bool FinishDecompress();
+
+  // Library errors no longer set the abort flag (the caller decides what they mean).
+  void DetachAbortFlag() { fError.abortFlag = nullptr; }
+  int WarningCount() const { return fError.warningCount; }
+  int LastWarningCode() const { return fError.lastWarningCode; }
+  const char* LastErrorMessage() const { return fError.message; }
+
+ private:
+  jpeg_decompress_struct fInfo{};
+  TJpegErrorManager fError{};
+  jpeg_progress_mgr fProgress{};
+  bool fCreated = false;
+};
+
+}  // namespace tw

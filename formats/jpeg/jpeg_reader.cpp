@@ -1,0 +1,129 @@
+#include "formats/jpeg/jpeg_reader.h"
+
+#include <algorithm>
+
+#include "formats/jpeg/find_jpeg_start.h"
+#include "formats/jpeg/jpeg_color_setup.h"
+#include "formats/jpeg/jpeg_decompressor.h"
+#include "formats/jpeg/jpeg_icc_chunks.h"
+#include "formats/jpeg/jpeg_markers.h"
+#include "formats/jpeg/jpeg_metadata.h"
+#include "formats/jpeg/jpeg_row_decoder.h"
+#include "formats/jpeg/jpeg_size_guard.h"
+#include "formats/jpeg/jpeg_stream_source.h"
+
+namespace tw {
+namespace {
+
+// Reads the header through libjpeg and fills params from it; false when the read must end
+// (a library error or the abort flag).
+bool ReadHeaderIntoParams(TJpegDecompressor& decoder, TJpegStreamSource& source,
+                          TImgStream& input, TImgStream* tables, const TJpegReadOptions& options,
+                          TProgressRec& progress, TIOParamsVals& params) {
+  jpeg_decompress_struct& info = decoder.Info();
+  if (tables && tables != &input && !options.ParamsOnly) {
+    // Abbreviated data: the tables come first, from a stream of their own.
+    source.Attach(&info, *tables, progress.Aborting);
+    if (!decoder.ReadHeader(false)) return false;
+  }
+  source.Attach(&info, input, progress.Aborting);
+  if (progress.IsAborting()) return false;
+  if (!decoder.SaveMarkers() || !decoder.ReadHeader(true)) {
+    progress.Abort();
+    return false;
+  }
+
+  ApplyJfifDensity(info.density_unit, info.X_density, info.Y_density, params);
+  FillJpegMarkerList(info.marker_list, params.JPEG_MarkerList());
+  if (options.Metadata) ReadJpegMetadata(params);
+  ApplyInteropProfileRule(params);
+  if (progress.IsAborting()) return false;
+  params.SetImageCount(1);
+  params.SetBitsPerSample(8);
+  return true;
+}
+
+// Chooses the decoder settings and records what the header says about the image.
+void ApplyDecoderSettings(jpeg_decompress_struct& info, const TJpegReadOptions& options,
+                          TIOParamsVals& params) {
+  info.out_color_space = ApplyJpegColorSpace(info.jpeg_color_space, options.NoConversion, params);
+  info.dct_method = JpegDctMethod(params.JPEG_DCTMethod());
+  params.SetColorMap({});
+  params.SetJPEG_Progressive(info.progressive_mode != 0);
+  params.SetOriginalWidth(static_cast<int>(info.image_width));
+  params.SetOriginalHeight(static_cast<int>(info.image_height));
+  const int denominator = JpegScaleDenominator(params, info.image_width, info.image_height);
+  info.scale_num = 1;
+  info.scale_denom = static_cast<unsigned>(denominator);
+  params.SetJPEG_Scale_Used(denominator);
+}
+
+// The common ending: finishes a complete decode, keeps the warnings.
+void EndRead(TJpegDecompressor& decoder, const TJpegReadOptions& options, TProgressRec& progress,
+             TIOParamsVals& params) {
+  if (!progress.IsAborting() && !options.ParamsOnly) {
+    // Ending before the last row (a row limit) makes libjpeg report too few scanlines;
+    // that must not turn a wanted early stop into a failure.
+    decoder.DetachAbortFlag();
+    if (!decoder.FinishDecompress()) progress.Abort();
+  }
+  if (decoder.WarningCount() > 0) {
+    params.SetJPEG_WarningTot(decoder.WarningCount());
+    params.SetJPEG_WarningCode(decoder.LastWarningCode());
+  }
+}
+
+int ReadJpegStreamUnguarded(TImgStream& input, TImgStream* tables, TImgBitmap* bitmap,
+                            bool nativePixelFormat, const TJpegReadOptions& options,
+                            TProgressRec& progress, TIOParamsVals& params) {
+  params.SetJPEG_WarningTot(0);
+  params.SetJPEG_WarningCode(0);
+  const int64_t start = FindJpegStart(input);
+  if (start < 0) {
+    progress.Abort();
+    return 0;
+  }
+  input.SetPosition(start);
+  if (options.EmbeddedProfile) GatherJpegICCProfile(input, params);
+
+  TJpegStreamSource source;
+  TJpegDecompressor decoder(progress.Aborting);
+  if (!decoder.Create()) {
+    progress.Abort();
+    return 0;
+  }
+  int rows = 0;
+  if (!progress.IsAborting() &&
+      ReadHeaderIntoParams(decoder, source, input, tables, options, progress, params)) {
+    jpeg_decompress_struct& info = decoder.Info();
+    ApplyDecoderSettings(info, options, params);
+    if (options.ParamsOnly) {
+      params.SetWidth(static_cast<int>(info.image_width));
+      params.SetHeight(static_cast<int>(info.image_height));
+    } else if (!JpegSizeIsPlausible(info.image_width, info.image_height,
+                                    static_cast<uint64_t>(std::max<int64_t>(0, input.Size() - start)))) {
+      progress.Abort();
+    } else {
+      rows = DecodeJpegRows(decoder, bitmap, nativePixelFormat, options, progress, params);
+    }
+  }
+  EndRead(decoder, options, progress, params);
+  return rows;
+}
+
+}  // namespace
+
+int ReadJpegStream(TImgStream& input, TImgStream* tables, TImgBitmap* bitmap,
+                   bool nativePixelFormat, const TJpegReadOptions& options,
+                   TProgressRec& progress, TIOParamsVals& params) {
+  try {
+    return ReadJpegStreamUnguarded(input, tables, bitmap, nativePixelFormat, options, progress,
+                                   params);
+  } catch (...) {
+    // A stream or memory failure outside the decoding loop: report it as a failed read.
+    progress.Abort();
+    return 0;
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,125 @@
+#include "formats/jpeg/jpeg_row_decoder.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "colourspace/convert_color.h"
+#include "imageio/global_settings.h"
+
+namespace tw {
+namespace {
+
+// How one decoded scanline reaches the bitmap row.
+enum class TRowMode {
+  kDirect,       // libjpeg writes the row in the bitmap's own layout
+  kGrayToBGR,    // gray samples spread to b = g = r
+  kCMYKToBGR,    // CMYK samples through the row converter
+  kSkip,         // an unknown colour space: nothing is read, the row counts as done
+};
+
+TImgPixelFormat BitmapFormatFor(J_COLOR_SPACE out, bool nativePixelFormat) {
+  if (!nativePixelFormat) return pf24RGB;
+  switch (out) {
+    case JCS_GRAYSCALE: return pf8g;
+    case JCS_CMYK: return pfCMYK;
+    case JCS_UNKNOWN: return pfNull;
+    default: return pf24RGB;
+  }
+}
+
+TRowMode RowModeFor(J_COLOR_SPACE out, TImgPixelFormat format) {
+  switch (out) {
+    case JCS_GRAYSCALE: return format == pf8g ? TRowMode::kDirect : TRowMode::kGrayToBGR;
+    case JCS_CMYK: return format == pf24RGB ? TRowMode::kCMYKToBGR : TRowMode::kDirect;
+    case JCS_UNKNOWN: return TRowMode::kSkip;
+    default: return TRowMode::kDirect;
+  }
+}
+
+void SpreadGray(const uint8_t* gray, uint8_t* bgr, int width) {
+  for (int x = 0; x < width; ++x, bgr += 3) bgr[0] = bgr[1] = bgr[2] = gray[x];
+}
+
+void InvertSamples(std::vector<uint8_t>& samples) {
+  for (uint8_t& sample : samples) sample = static_cast<uint8_t>(255 - sample);
+}
+
+// Reads one scanline into row according to mode; false when decoding must stop.
+bool DecodeRow(TJpegDecompressor& decoder, TRowMode mode, uint8_t* row,
+               std::vector<uint8_t>& scratch, bool invertCMYK, TProgressRec& progress,
+               TIOParamsVals& params) {
+  const int width = static_cast<int>(decoder.Info().output_width);
+  switch (mode) {
+    case TRowMode::kSkip: return true;
+    case TRowMode::kDirect: return decoder.ReadScanline(row);
+    case TRowMode::kGrayToBGR:
+      if (!decoder.ReadScanline(scratch.data())) return false;
+      SpreadGray(scratch.data(), row, width);
+      return true;
+    case TRowMode::kCMYKToBGR:
+      if (!decoder.ReadScanline(scratch.data()) || progress.IsAborting()) return false;
+      if (invertCMYK) InvertSamples(scratch);
+      // Adobe-style CMYK data stores 255 - ink, the form the converter takes.
+      ImgGlobalSettings().ConvertColorFunction(scratch.data(), csCMYK, row, csBGR, width,
+                                               &params);
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePixelFormat,
+                   const TJpegReadOptions& options, TProgressRec& progress,
+                   TIOParamsVals& params) {
+  jpeg_decompress_struct& info = decoder.Info();
+  if (!decoder.StartDecompress()) {
+    progress.Abort();
+    return 0;
+  }
+  if (progress.IsAborting()) return 0;
+  params.SetWidth(static_cast<int>(info.output_width));
+  params.SetHeight(static_cast<int>(info.output_height));
+
+  int rowsDone = 0;
+  int rowLimit = options.RowLimit;
+  try {
+    std::vector<uint8_t> scratch(static_cast<size_t>(info.output_width) * 4);
+    const TImgPixelFormat format = BitmapFormatFor(info.out_color_space, nativePixelFormat);
+    bool allocated = false;
+    if (bitmap && format != pfNull)
+      allocated = bitmap->Allocate(static_cast<int>(info.output_width),
+                                   static_cast<int>(info.output_height), format);
+    if (rowLimit == -1) rowLimit = allocated ? bitmap->Height() : 0;
+    const TRowMode mode = RowModeFor(info.out_color_space, allocated ? bitmap->PixelFormat() : format);
+
+    progress.per1 = 100.0 / info.output_height;
+    progress.val = 0;
+    int lastPercent = -1;
+    while (info.output_scanline < info.output_height && rowsDone < rowLimit) {
+      uint8_t* row = allocated ? bitmap->GetScanLine(rowsDone) : nullptr;
+      if (!row) break;
+      if (!DecodeRow(decoder, mode, row, scratch, options.InvertCMYK, progress, params)) {
+        progress.Abort();
+        break;
+      }
+      ++rowsDone;
+      ++progress.val;
+      if (progress.fOnProgress) {
+        const int percent = static_cast<int>(static_cast<double>(progress.val) * progress.per1);
+        if (percent != lastPercent) {
+          lastPercent = percent;
+          progress.Report(percent);
+        }
+      }
+      if (progress.IsAborting()) break;
+    }
+  } catch (...) {
+    // Memory, the row converter or the progress event failed: what was written stays.
+    progress.Abort();
+  }
+  if (rowsDone < rowLimit) progress.Abort();
+  return rowsDone;
+}
+
+}  // namespace tw

@@ -1,0 +1,122 @@
+// The pixel stage of the TIFF reader: alpha mask, bitmap, then strips, tiles or JPEG data.
+#include <memory>
+
+#include "formats/tiff/assembly/strip_reader.h"
+#include "formats/tiff/assembly/tiff_layout.h"
+#include "formats/tiff/jpeg/old_jpeg.h"
+#include "formats/tiff/orientation.h"
+#include "formats/tiff/tiff_decode.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kThumbnailLimit = 400;
+
+bool CarriesAlpha(const TTIFFVars& vars) {
+  const int s = vars.SamplesPerPixel;
+  const int extras = vars.ExtraSamplesCount;
+  return (s == 4 && vars.ExtraSamples == 2) || (s >= 4 && extras >= 1) ||
+         (s == 2 && vars.BitsPerSample == 8) ||
+         (s >= 2 && extras >= 1 && vars.ExtraSamplesVal[0] == 1) ||
+         (s == 4 && vars.PhotometricInterpretation == 2);
+}
+
+// Creates the caller's mask when the image carries alpha samples. The mask is allocated
+// later, once the bitmap of the same size exists. Without a mask, alpha is ignored.
+void ChooseAlphaMask(TTIFFVars& vars, std::unique_ptr<TImgMask>* alphaChannel) {
+  vars.AlphaChannel = nullptr;
+  if (vars.IgnoreAlpha || alphaChannel == nullptr) {
+    vars.IgnoreAlpha = true;
+    return;
+  }
+  if (!*alphaChannel && CarriesAlpha(vars)) *alphaChannel = std::make_unique<TImgMask>();
+  if (*alphaChannel)
+    vars.AlphaChannel = alphaChannel->get();
+  else
+    vars.IgnoreAlpha = true;
+}
+
+// Sizes the mask to the image, fully opaque; a mask that cannot be had means alpha is ignored.
+void AllocateAlphaMask(TTIFFVars& vars) {
+  if (vars.AlphaChannel == nullptr) return;
+  if (!vars.AlphaChannel->Allocate(vars.ImageWidth, vars.ImageHeight)) {
+    vars.AlphaChannel = nullptr;
+    vars.IgnoreAlpha = true;
+  }
+}
+
+bool TakesOldJpegPath(const TTIFFVars& vars) {
+  const bool oldJpeg = vars.Compression == 6 ||
+                       (vars.JPEGInterchangeFormat != 0 && vars.Compression != 5 &&
+                        vars.Compression != 7);
+  return oldJpeg && vars.JPEGProc < 2;
+}
+
+bool AllocateBitmap(TTIFFVars& vars, TImgBitmap& bitmap, TIOParamsVals& params, bool isThumbnail) {
+  // A one-sample bilevel image labelled RGB is read as black-is-zero.
+  if (vars.BitsPerSample == 1 && vars.SamplesPerPixel == 1 && vars.PhotometricInterpretation == 2) {
+    vars.PhotometricInterpretation = 1;
+    params.SetTIFF_PhotometInterpret(ioTIFF_BLACKISZERO);
+  }
+  const TImgPixelFormat format = ChooseTIFFPixelFormat(vars, params.IsNativePixelFormat);
+  if (!bitmap.Allocate(vars.ImageWidth, vars.ImageHeight, format)) return false;
+  if (bitmap.PixelFormat() == pf8p) {
+    const std::vector<TRGB>& map = params.ColorMap();
+    for (size_t i = 0; i < map.size() && i < 256; ++i)
+      bitmap.SetPalette(static_cast<int>(i), map[i]);
+  }
+  if (isThumbnail) bitmap.Fill(0);
+  return true;
+}
+
+void DecodeLayout(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
+                  TProgressRec& progress) {
+  if (vars.TileWidth <= 0 && vars.TileLength <= 0) {
+    if (vars.StripOffsets.empty())
+      progress.Abort();
+    else
+      ReadStrips(directory, vars, bitmap, progress);
+    return;
+  }
+  if (vars.TileOffsets.empty() && !vars.StripOffsets.empty()) {
+    // Tiles listed under the strip tags.
+    vars.TileOffsets = vars.StripOffsets;
+    vars.TileByteCounts = vars.StripByteCounts;
+  }
+  if (!vars.TileOffsets.empty()) ReadTiles(directory, vars, bitmap, progress);
+}
+
+}  // namespace
+
+void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
+                     TIOParamsVals& params, TProgressRec& progress, bool isThumbnail,
+                     std::unique_ptr<TImgMask>* alphaChannel) {
+  vars.RefParams = &params;
+  ChooseAlphaMask(vars, alphaChannel);
+
+  if (isThumbnail && (vars.ImageWidth > kThumbnailLimit || vars.ImageHeight > kThumbnailLimit)) {
+    progress.Abort();
+    return;
+  }
+
+  if (TakesOldJpegPath(vars)) {
+    AllocateAlphaMask(vars);
+    ReadOldJPEG(directory, vars, bitmap, progress);
+  } else {
+    if (vars.ImageWidth <= 0 || vars.ImageHeight <= 0 ||
+        !AllocateBitmap(vars, bitmap, params, isThumbnail)) {
+      progress.Abort();
+      return;
+    }
+    AllocateAlphaMask(vars);
+    DecodeLayout(directory, vars, bitmap, progress);
+  }
+
+  if (params.TIFF_EnableAdjustOrientation() && vars.Orientation != 1) {
+    TransformByOrientation(bitmap, vars.Orientation);
+    vars.Orientation = 1;
+  }
+}
+
+}  // namespace tw

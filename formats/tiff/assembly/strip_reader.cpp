@@ -1,0 +1,184 @@
+#include "formats/tiff/assembly/strip_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "formats/tiff/assembly/assemble_rows.h"
+#include "formats/tiff/assembly/tiff_layout.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kUncompressed = 1;
+
+// Reads up to byteCount bytes at offset (relative to the base); a count of 0 means "to the end
+// of the stream". The count is cut to what the stream holds from there.
+std::vector<uint8_t> ReadBlock(const TIFFDirectory& directory, uint32_t offset, int64_t byteCount) {
+  TImgStream& stream = *directory.Stream;
+  const int64_t start = directory.Base + static_cast<int64_t>(offset);
+  const int64_t available = stream.Size() - start;
+  if (available <= 0) return {};
+  if (byteCount <= 0 || byteCount > available) byteCount = available;
+  stream.SetPosition(start);
+  return stream.ReadBytes(byteCount);
+}
+
+int64_t CountAt(const std::vector<uint32_t>& counts, size_t index) {
+  return index < counts.size() ? static_cast<int64_t>(counts[index]) : 0;
+}
+
+// Byte count of strip i: uncompressed strips are taken to hold at least their rows.
+int64_t StripByteCount(const TTIFFVars& vars, size_t index, int64_t rowBytes) {
+  int64_t count = CountAt(vars.StripByteCounts, index);
+  // Row lengths beyond any real image are refused later; the cap keeps the product in range.
+  constexpr int64_t kRowCap = int64_t{1} << 28;
+  if (vars.Compression == kUncompressed)
+    count = std::max(count, std::min(rowBytes, kRowCap) * std::max<int64_t>(vars.RowsPerStrip, 0));
+  return count;
+}
+
+// A single uncompressed strip of 8-bit samples holding the whole image is read one row at a
+// time, so that the whole strip is never held in memory.
+void ReadStripByRows(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
+                     TProgressRec& progress, uint32_t offset, int64_t byteCount, int64_t rowBytes) {
+  TImgStream& stream = *directory.Stream;
+  const int64_t start = directory.Base + static_cast<int64_t>(offset);
+  const int64_t available = std::max<int64_t>(0, std::min(byteCount, stream.Size() - start));
+  stream.SetPosition(start);
+  std::vector<uint8_t> row;
+  int64_t consumed = 0;
+  for (int r = 0; r < vars.ImageHeight && consumed < available; ++r) {
+    row = stream.ReadBytes(std::min(rowBytes, available - consumed));
+    if (row.empty()) break;
+    consumed += static_cast<int64_t>(row.size());
+    AssembleRows(vars, bitmap, r, progress, 1, vars.ImageWidth, row.size(), row.data(), 0);
+    if (progress.IsAborting()) break;
+  }
+}
+
+void ReadChunkyStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
+                      TProgressRec& progress) {
+  const int64_t rowBytes = TIFFRowBytes(vars, vars.ImageWidth);
+  const int rowsPerStrip = std::max(vars.RowsPerStrip, 1);
+  int64_t startRow = 0;
+  for (size_t i = 0; i < vars.StripOffsets.size() && startRow < vars.ImageHeight; ++i) {
+    int64_t byteCount = StripByteCount(vars, i, rowBytes);
+    const uint32_t offset = vars.StripOffsets[i];
+    const int rows = static_cast<int>(std::min<int64_t>(rowsPerStrip, vars.ImageHeight - startRow));
+    if (vars.Compression == kUncompressed && vars.BitsPerSample == 8 &&
+        vars.RowsPerStrip == vars.ImageHeight) {
+      ReadStripByRows(directory, vars, bitmap, progress, offset, byteCount, rowBytes);
+    } else {
+      std::vector<uint8_t> data = ReadBlock(directory, offset, byteCount);
+      if (!data.empty())
+        AssembleRows(vars, bitmap, static_cast<int>(startRow), progress, rows, vars.ImageWidth,
+                     data.size(), data.data(), 0);
+    }
+    if (progress.IsAborting()) break;
+    startRow += rowsPerStrip;
+  }
+}
+
+void ReadPlanarStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
+                      TProgressRec& progress) {
+  const int planesUsed = TIFFPlanesUsed(vars);
+  if (planesUsed == 0) return;  // no writer for these planes: nothing is decoded
+  const size_t samples = static_cast<size_t>(std::max(vars.SamplesPerPixel, 1));
+  const size_t stripsPerPlane = vars.StripOffsets.size() / samples;
+  const int64_t rowBytes = TIFFRowBytes(vars, vars.ImageWidth);
+  const int rowsPerStrip = std::max(vars.RowsPerStrip, 1);
+  int64_t startRow = 0;
+  for (size_t k = 0; k < stripsPerPlane && startRow < vars.ImageHeight; ++k) {
+    std::vector<std::vector<uint8_t>> buffers(static_cast<size_t>(planesUsed));
+    TPlanarStrip strip;
+    strip.planes = planesUsed;
+    for (size_t s = 0; s < buffers.size(); ++s) {
+      const size_t index = k + s * stripsPerPlane;
+      buffers[s] = ReadBlock(directory, vars.StripOffsets[index], StripByteCount(vars, index, rowBytes));
+      strip.datas[s] = buffers[s].data();
+      strip.sizes[s] = buffers[s].size();
+    }
+    const int rows = static_cast<int>(std::min<int64_t>(rowsPerStrip, vars.ImageHeight - startRow));
+    AssemblePlanarRows(vars, bitmap, static_cast<int>(startRow), progress, rows, vars.ImageWidth,
+                       strip);
+    if (progress.IsAborting()) break;
+    startRow += rowsPerStrip;
+  }
+}
+
+// Cuts the enlarged bitmap back to the image size however the tile walk ends.
+class TTileCanvas {
+ public:
+  TTileCanvas(TImgBitmap& bitmap, int width, int height)
+      : fBitmap(bitmap), fWidth(width), fHeight(height) {}
+  ~TTileCanvas() { fBitmap.Resize(fWidth, fHeight); }
+  TTileCanvas(const TTileCanvas&) = delete;
+  TTileCanvas& operator=(const TTileCanvas&) = delete;
+
+ private:
+  TImgBitmap& fBitmap;
+  int fWidth;
+  int fHeight;
+};
+
+}  // namespace
+
+void ReadStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
+                TProgressRec& progress) {
+  if (directory.Stream == nullptr || vars.ImageHeight <= 0 || vars.StripOffsets.empty()) return;
+  progress.per1 = 100.0 / vars.ImageHeight;
+  progress.per2 = 100.0 / static_cast<double>(vars.StripOffsets.size());
+  progress.val = 0;
+  if (vars.PlanarConfiguration == 1)
+    ReadChunkyStrips(directory, vars, bitmap, progress);
+  else if (vars.PlanarConfiguration == 2)
+    ReadPlanarStrips(directory, vars, bitmap, progress);
+}
+
+void ReadTiles(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
+               TProgressRec& progress) {
+  if (vars.PlanarConfiguration == 2 || vars.TileWidth <= 0 || vars.TileLength <= 0 ||
+      directory.Stream == nullptr || vars.ImageWidth <= 0 || vars.ImageHeight <= 0) {
+    progress.Abort();
+    return;
+  }
+  const int width = bitmap.Width();
+  const int height = bitmap.Height();
+  if (static_cast<int64_t>(width) + vars.TileWidth > INT32_MAX ||
+      static_cast<int64_t>(height) + vars.TileLength > INT32_MAX ||
+      !bitmap.Resize(width + vars.TileWidth, height + vars.TileLength)) {
+    progress.Abort();
+    return;
+  }
+  TTileCanvas canvas(bitmap, width, height);
+
+  progress.per1 = 100.0 / vars.ImageHeight;
+  progress.per2 = vars.TileOffsets.empty() ? 0 : 100.0 / static_cast<double>(vars.TileOffsets.size());
+  const int getTile = vars.RefParams != nullptr ? vars.RefParams->TIFF_GetTile() : -1;
+  const bool singleTile = getTile != -1;
+  size_t first = singleTile ? static_cast<size_t>(std::max(getTile, 0)) : 0;
+  int64_t x = 0;
+  int64_t y = 0;
+  for (size_t i = first; i < vars.TileOffsets.size() && y < vars.ImageHeight; ++i) {
+    std::vector<uint8_t> data =
+        ReadBlock(directory, vars.TileOffsets[i], CountAt(vars.TileByteCounts, i));
+    const int64_t byteOffset = TIFFTileByteOffset(bitmap.PixelFormat(), static_cast<int>(x));
+    if (byteOffset < 0) {
+      progress.Abort();
+      return;
+    }
+    if (!data.empty())
+      AssembleRows(vars, bitmap, static_cast<int>(y), progress, vars.TileLength, vars.TileWidth,
+                   data.size(), data.data(), byteOffset);
+    x += vars.TileWidth;
+    if (x >= vars.ImageWidth) {
+      x = 0;
+      y += vars.TileLength;
+    }
+    if (progress.IsAborting() || singleTile) break;
+  }
+}
+
+}  // namespace tw

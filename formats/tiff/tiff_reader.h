@@ -1,0 +1,36 @@
+// The TIFF reader: header, directory chain, tags into the parameters record and, unless only
+// the parameters are wanted, the pixels of one image; and the EXIF block reader of JPEG files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "imageio/bitmap.h"
+#include "imageio/img_stream.h"
+#include "imageio/mask.h"
+#include "imageio/params.h"
+#include "imageio/progress.h"
+
+namespace tw {
+
+struct TTIFFReadOptions {
+  bool ParamsOnly = false;       // read tags only
+  bool RelativeOffsets = true;   // offsets count from the stream position at entry
+  bool IgnoreAlpha = false;      // do not collect alpha samples
+  bool IsThumbnail = false;      // an embedded thumbnail: size limit and black fill
+  bool IsExifBlock = false;      // the data is a JPEG EXIF block
+  const uint8_t* Header = nullptr;  // 8 header bytes already read, or nullptr
+};
+
+// bitmap and params may be null (then only the images are counted). alphaChannel, when
+// given, receives the transparency mask (created when the image carries alpha samples).
+void ReadTIFFStream(TImgBitmap* bitmap, TImgStream& stream, int& imageCount,
+                    TIOParamsVals* params, TProgressRec& progress,
+                    const TTIFFReadOptions& options,
+                    std::unique_ptr<TImgMask>* alphaChannel = nullptr);
+
+// Reads the EXIF block of a JPEG APP1 marker payload ("Exif\0\0" then a TIFF structure) into
+// params' EXIF values and EXIF thumbnail. False when the payload is not an EXIF block.
+bool ReadExifBlock(const uint8_t* data, size_t length, TIOParamsVals& params);
+
+}  // namespace tw

@@ -1,0 +1,79 @@
+#include "imageio/buffered_read_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imageio/errors.h"
+
+namespace tw {
+
+TImgBufferedReadStream::TImgBufferedReadStream(TImgStream& source, bool relative,
+                                               int bufferSize)
+    : fStream(source), fBufferSize(std::max(1, bufferSize)) {
+  fPosition = source.Position();
+  fRelativePosition = relative ? fPosition : 0;
+  fSize = source.Size();
+  fMemory.resize(static_cast<size_t>(fBufferSize));
+  Fill();
+}
+
+void TImgBufferedReadStream::Fill() {
+  fStream.Seek(fPosition, TSeekOrigin::soBeginning);
+  const int64_t want = std::clamp<int64_t>(fSize - fPosition, 0, fBufferSize);
+  fFilled = want > 0 ? std::max<int64_t>(0, fStream.Read(fMemory.data(), want)) : 0;
+  fPositionBuf = 0;
+}
+
+int64_t TImgBufferedReadStream::Read(void* buffer, int64_t count) {
+  fOverPosition = false;
+  const int64_t left = std::max<int64_t>(0, fSize - fPosition);
+  if (count > left) {
+    fOverPosition = true;
+    count = left;
+  }
+  if (count < 1) return 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  int64_t copied = 0;
+  while (copied < count) {
+    if (fPositionBuf >= fFilled) {
+      Fill();
+      if (fFilled == 0) break;  // the source delivered less than its size promised
+    }
+    const int64_t n = std::min(count - copied, fFilled - fPositionBuf);
+    std::memcpy(out + copied, fMemory.data() + fPositionBuf, static_cast<size_t>(n));
+    copied += n;
+    fPositionBuf += n;
+    fPosition += n;
+  }
+  return copied;
+}
+
+int64_t TImgBufferedReadStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int64_t target = 0;
+  switch (origin) {
+    case TSeekOrigin::soBeginning: target = fRelativePosition + offset; break;
+    case TSeekOrigin::soCurrent: target = fPosition + offset; break;
+    case TSeekOrigin::soEnd: target = fSize - offset; break;
+  }
+  fOverPosition = false;
+  if (target < 0) target = 0;
+  if (target >= fSize) {
+    target = fSize;
+    fOverPosition = true;
+  }
+  const int64_t inBuffer = fPositionBuf + target - fPosition;
+  if (inBuffer >= 0 && inBuffer < fBufferSize && inBuffer <= fFilled) {
+    fPositionBuf = inBuffer;
+    fPosition = target;
+  } else {
+    fPosition = target;
+    Fill();
+  }
+  return target - fRelativePosition;
+}
+
+void TImgBufferedReadStream::Write(const void*, int64_t) {
+  throw EImgError("TImgBufferedReadStream cannot write!");
+}
+
+}  // namespace tw

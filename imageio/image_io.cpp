@@ -1,0 +1,301 @@
+#include "imageio/image_io.h"
+
+#include <cstring>
+#include <vector>
+
+#include "formats/jpeg/jpeg_reader.h"
+#include "formats/psd/psd_reader.h"
+#include "formats/tiff/tiff_reader.h"
+#include "imageio/buffered_read_stream.h"
+#include "imageio/format_detection.h"
+#include "imageio/global_settings.h"
+#include "imageio/image_view.h"
+#include "imageio/mask.h"
+#include "imageio/wide_file_stream.h"
+
+namespace tw {
+namespace {
+
+constexpr int kParamsBufferSize = 8192;
+constexpr int kJpegBufferSize = 65536;
+constexpr int kTIFFBufferSize = 8192;
+
+// Runs a step when the scope ends, also when an exception leaves it.
+template <typename F>
+class TFinally {
+ public:
+  explicit TFinally(F f) : fStep(std::move(f)) {}
+  ~TFinally() { fStep(); }
+  TFinally(const TFinally&) = delete;
+  TFinally& operator=(const TFinally&) = delete;
+
+ private:
+  F fStep;
+};
+
+void CopyMaskIntoAlpha(const TImgMask& mask, TImgBitmap& bitmap) {
+  if (mask.Width() != bitmap.Width() || mask.Height() != bitmap.Height()) return;
+  TImgBitmap& alpha = bitmap.AlphaChannel();
+  for (int y = 0; y < mask.Height(); ++y) {
+    uint8_t* row = alpha.GetScanLine(y);
+    if (row) std::memcpy(row, mask.Row(y), static_cast<size_t>(mask.Width()));
+  }
+}
+
+// The alpha channel of a one-layer file: the layer's transparency at the layer's position
+// (when the layer does not cover the canvas exactly), transparent elsewhere.
+void CopyLayerAlpha(TImgLayer& layer, TImgBitmap& bitmap) {
+  if (bitmap.IsEmpty()) return;
+  TImgBitmap& layerAlpha = layer.Bitmap().AlphaChannel();
+  const bool sameSize =
+      layerAlpha.Width() == bitmap.Width() && layerAlpha.Height() == bitmap.Height();
+  const int dx = sameSize ? 0 : layer.PosX;
+  const int dy = sameSize ? 0 : layer.PosY;
+  auto alpha = std::make_unique<TImgBitmap>(locMemory);
+  if (!alpha->Allocate(bitmap.Width(), bitmap.Height(), pf8g)) return;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* src = layerAlpha.GetScanLine(y - dy);
+    if (!src) continue;
+    uint8_t* dst = alpha->GetScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const int64_t sx = static_cast<int64_t>(x) - dx;
+      if (sx >= 0 && sx < layerAlpha.Width()) dst[x] = src[sx];
+    }
+  }
+  bitmap.SetAlphaChannel(std::move(alpha));
+}
+
+}  // namespace
+
+TImageIO::TImageIO()
+    : fParams(std::make_unique<TIOParamsVals>(this)),
+      fOwnBitmap(std::make_unique<TImgBitmap>()),
+      fImgBitmap(fOwnBitmap.get()) {}
+
+TImageIO::TImageIO(TImageView& view)
+    : fParams(std::make_unique<TIOParamsVals>(this)),
+      fImgBitmap(&view.ImgBitmap()),
+      fAttachedView(&view) {
+  fParams->SetOnResolution([&view](int dpiX, int dpiY) { view.SetResolution(dpiX, dpiY); });
+}
+
+TImageIO::~TImageIO() = default;
+
+TProgressRec TImageIO::ForwardingProgress() {
+  TProgressRec progress(fAborting);
+  progress.Sender = this;
+  progress.fOnProgress = [this](TImageIO*, int percent) {
+    if (OnProgress) OnProgress(this, percent);
+  };
+  return progress;
+}
+
+void TImageIO::DoFinishWork() {
+  if (OnProgress) OnProgress(this, 100);
+  if (OnFinishWork) OnFinishWork();
+}
+
+void TImageIO::Update() {
+  if (fAttachedView) fAttachedView->ImageChange();
+}
+
+void TImageIO::ParamsFromFile(const std::u16string& fileName) {
+  try {
+    const int code = DetectFileType(fileName, true);
+    ParamsFromFileFormat(fileName, code);
+  } catch (...) {
+    fParams->SetFileType(0);
+  }
+}
+
+void TImageIO::ParamsFromFileFormat(const std::u16string& fileName, int fileType) {
+  fParams->SetFileType(fileType);
+  fParams->ResetInfo();
+  try {
+    fAborting = true;
+    TImgWideFileStream file(fileName);
+    TImgBufferedReadStream buffered(file, ImgGlobalSettings().UseRelativeStreams,
+                                    kParamsBufferSize);
+    fAborting = false;
+    TProgressRec progress(fAborting);
+    switch (fileType) {
+      case 1: {
+        int imageCount = 0;
+        TTIFFReadOptions options;
+        options.ParamsOnly = true;
+        options.RelativeOffsets = true;
+        options.IgnoreAlpha = true;
+        ReadTIFFStream(&ImgBitmap(), buffered, imageCount, fParams.get(), progress, options);
+        break;
+      }
+      case 3: {
+        TJpegReadOptions options;
+        options.ParamsOnly = true;
+        ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options,
+                       progress, *fParams);
+        break;
+      }
+      case 24:
+        ReadPSDStream(buffered, nullptr, *fParams, nullptr, false, progress);
+        break;
+      default:
+        // Formats without a reader here are not read.
+        fAborting = true;
+        break;
+    }
+  } catch (...) {
+    fParams->SetFileType(0);
+  }
+  if (fAborting) fParams->SetFileType(0);
+  fParams->SetFileName(fileName);
+  DoFinishWork();
+}
+
+void TImageIO::LoadFromFileAuto(const std::u16string& fileName) {
+  const int code = DetectFileType(fileName, false);
+  if (code != 0)
+    LoadFromFileFormat(fileName, code);
+  else
+    LoadFromFile(fileName, -1);
+}
+
+void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) {
+  const TImgFileFormatInfo* info = FormatInfoByType(fileType);
+  if (!info) return;
+  if (!info->InternalFormat) {
+    fParams->ResetInfo();
+    fParams->SetFileName(u"");
+    fParams->SetFileType(0);
+    if (!info->ReadFunction) {
+      fAborting = true;
+      DoFinishWork();
+      return;
+    }
+    TImgWideFileStream file(fileName);
+    fParams->SetFileName(fileName);
+    fParams->SetFileType(fileType);
+    TProgressRec progress = ForwardingProgress();
+    info->ReadFunction(file, ImgBitmap(), *fParams, false, progress);
+    if (fAttachedView) fAttachedView->SetResolution(fParams->DpiX(), fParams->DpiY());
+    Update();
+    DoFinishWork();
+    return;
+  }
+  switch (fileType) {
+    case 1: LoadFromFileTIFF(fileName); break;
+    case 3: LoadFromFileJpeg(fileName); break;
+    case 24: LoadFromFilePSD(fileName); break;
+    case 17:
+    case 18:
+    case 21: LoadFromFile(fileName, -1); break;
+    default:
+      // Built-in formats whose readers are not part of this plugin: nothing is read.
+      fAborting = true;
+      DoFinishWork();
+      break;
+  }
+}
+
+void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
+  if (fileType != -1) {
+    LoadFromFileFormat(fileName, fileType);
+    return;
+  }
+  if (fileName.empty()) {
+    DoFinishWork();
+    return;
+  }
+  const TImgFileFormatInfo* info = FormatInfoByExtension(FileExtensionOf(fileName));
+  if (!info) {
+    DoFinishWork();
+    return;
+  }
+  if (info->InternalFormat) {
+    switch (info->FileType) {
+      case 1: LoadFromFileTIFF(fileName); return;
+      case 3: LoadFromFileJpeg(fileName); return;
+      case 24: LoadFromFilePSD(fileName); return;
+      default: break;
+    }
+  }
+  // An added format, or a built-in one without a reader of its own.
+  fParams->ResetInfo();
+  fParams->SetFileName(u"");
+  fParams->SetFileType(0);
+  fAborting = true;
+  DoFinishWork();
+}
+
+void TImageIO::LoadEnding(int fileType) {
+  const TImgGlobalSettings& settings = ImgGlobalSettings();
+  if (fParams->DpiX() < 2) fParams->SetDpiX(settings.DefaultDPIX);
+  if (fParams->DpiY() < 2) fParams->SetDpiY(settings.DefaultDPIY);
+  fParams->SetFileType(fileType);
+  if (fAttachedView) fAttachedView->SetResolution(fParams->DpiX(), fParams->DpiY());
+  Update();
+}
+
+void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
+  fAborting = true;
+  fParams->ResetInfo();
+  TFinally finish([this] { DoFinishWork(); });
+  TImgWideFileStream file(fileName);
+  TImgBufferedReadStream buffered(file, true, kJpegBufferSize);
+  fAborting = false;
+  TProgressRec progress = ForwardingProgress();
+  ImgBitmap().RemoveAlphaChannel(false);
+  ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat,
+                 TJpegReadOptions{}, progress, *fParams);
+  fParams->SetFileName(fileName);
+  LoadEnding(3);
+}
+
+void TImageIO::LoadTIFFStream(TImgStream& stream) {
+  TFinally finish([this] { DoFinishWork(); });
+  TImgBufferedReadStream buffered(stream, ImgGlobalSettings().UseRelativeStreams,
+                                  kTIFFBufferSize);
+  fAborting = false;
+  fParams->ResetInfo();
+  TProgressRec progress = ForwardingProgress();
+  ImgBitmap().RemoveAlphaChannel(false);
+  std::unique_ptr<TImgMask> mask;
+  int imageCount = 0;
+  TTIFFReadOptions options;
+  options.ParamsOnly = false;
+  options.RelativeOffsets = true;
+  options.IgnoreAlpha = false;
+  ReadTIFFStream(&ImgBitmap(), buffered, imageCount, fParams.get(), progress, options, &mask);
+  if (mask) CopyMaskIntoAlpha(*mask, ImgBitmap());
+  fParams->SetFileName(u"");
+  LoadEnding(1);
+}
+
+void TImageIO::LoadFromFileTIFF(const std::u16string& fileName) {
+  TImgWideFileStream file(fileName);
+  LoadTIFFStream(file);
+  fParams->SetFileName(fileName);
+}
+
+void TImageIO::LoadPSDStream(TImgStream& stream) {
+  TFinally finish([this] { DoFinishWork(); });
+  fAborting = false;
+  fParams->ResetInfo();
+  ImgBitmap().RemoveAlphaChannel(false);
+  std::vector<std::unique_ptr<TImgLayer>> layers;
+  TProgressRec progress = ForwardingProgress();
+  const bool loadLayers = fParams->PSD_LoadLayers();
+  ReadPSDStream(stream, &ImgBitmap(), *fParams, &layers, loadLayers, progress);
+  if (!loadLayers && layers.size() == 1 && !fParams->GetThumbnail())
+    CopyLayerAlpha(*layers.front(), ImgBitmap());
+  layers.clear();
+  fParams->SetFileName(u"");
+  LoadEnding(24);
+}
+
+void TImageIO::LoadFromFilePSD(const std::u16string& fileName) {
+  TImgWideFileStream file(fileName);
+  LoadPSDStream(file);
+  fParams->SetFileName(fileName);
+}
+
+}  // namespace tw

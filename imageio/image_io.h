@@ -1,0 +1,64 @@
+// The object through which a file is read: it owns the parameters record, writes into a
+// bitmap, opens the file, detects the format and calls the JPEG, TIFF or PSD reader, either
+// for the parameters only or for the whole picture.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "imageio/bitmap.h"
+#include "imageio/params.h"
+#include "imageio/progress.h"
+
+namespace tw {
+
+class TImageView;
+class TImgStream;
+
+class TImageIO {
+ public:
+  // A free-standing IO object with a bitmap of its own.
+  TImageIO();
+  // An IO object serving a view: it loads into the view's bitmap (not owned).
+  explicit TImageIO(TImageView& view);
+  ~TImageIO();
+  TImageIO(const TImageIO&) = delete;
+  TImageIO& operator=(const TImageIO&) = delete;
+
+  TIOParamsVals& Params() { return *fParams; }
+  TImgBitmap& ImgBitmap() { return *fImgBitmap; }
+  TImageView* AttachedView() const { return fAttachedView; }
+  bool Aborting() const { return fAborting; }
+
+  // The parameters road: never throws; afterwards Params().FileType() is the code read, or 0.
+  void ParamsFromFile(const std::u16string& fileName);
+  void ParamsFromFileFormat(const std::u16string& fileName, int fileType);
+  // The full-load road: may throw EFOpenError (file cannot be opened) or std::bad_alloc.
+  void LoadFromFileAuto(const std::u16string& fileName);
+  void LoadFromFileFormat(const std::u16string& fileName, int fileType);
+  void LoadFromFile(const std::u16string& fileName, int fileType = -1);
+  void LoadFromFileJpeg(const std::u16string& fileName);
+  void LoadFromFileTIFF(const std::u16string& fileName);
+  void LoadFromFilePSD(const std::u16string& fileName);
+
+  // Not assigned on the plugin's roads.
+  TImgProgressEvent OnProgress;
+  std::function<void()> OnFinishWork;
+
+ private:
+  void Update();
+  void DoFinishWork();
+  void LoadEnding(int fileType);
+  void LoadTIFFStream(TImgStream& stream);
+  void LoadPSDStream(TImgStream& stream);
+  TProgressRec ForwardingProgress();
+
+  std::unique_ptr<TIOParamsVals> fParams;
+  std::unique_ptr<TImgBitmap> fOwnBitmap;  // the free-standing object's bitmap
+  TImgBitmap* fImgBitmap = nullptr;        // unowned when attached to a view
+  TImageView* fAttachedView = nullptr;     // unowned
+  bool fAborting = false;
+};
+
+}  // namespace tw

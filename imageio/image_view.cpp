@@ -1,0 +1,18 @@
+#include "imageio/image_view.h"
+
+namespace tw {
+
+TImageView::TImageView() : fBitmap(locTBitmap) {}
+
+TImageView::~TImageView() = default;
+
+TImageIO& TImageView::IO() {
+  if (!fIO) fIO = std::make_unique<TImageIO>(*this);
+  return *fIO;
+}
+
+bool TImageView::IsEmpty2() const {
+  return !fHasImage || (fBitmap.Width() < 2 && fBitmap.Height() < 2);
+}
+
+}  // namespace tw

@@ -1,0 +1,39 @@
+// The off-screen view that holds a loaded picture: its IO object, its bitmap (kept in the
+// screen-bitmap location, so loads end as 1-bit or 24-bit RGB) and whether an image was set.
+#pragma once
+
+#include <memory>
+
+#include "imageio/bitmap.h"
+#include "imageio/image_io.h"
+
+namespace tw {
+
+class TImageView {
+ public:
+  TImageView();
+  ~TImageView();
+  TImageView(const TImageView&) = delete;
+  TImageView& operator=(const TImageView&) = delete;
+
+  // The IO object, created on first use, loading into this view's bitmap.
+  TImageIO& IO();
+  TImgBitmap& ImgBitmap() { return fBitmap; }
+  // Records that the view holds an image (the IO object's update calls it).
+  void ImageChange() { fHasImage = true; }
+  void SetResolution(int dpiX, int dpiY) {
+    fDpiX = dpiX;
+    fDpiY = dpiY;
+  }
+  // True when no image was set, or when both sides are below 2 pixels (1 x 1 is empty).
+  bool IsEmpty2() const;
+
+ private:
+  TImgBitmap fBitmap;
+  std::unique_ptr<TImageIO> fIO;
+  bool fHasImage = false;
+  int fDpiX = 0;
+  int fDpiY = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,41 @@
+#include "imageio/wide_file_stream.h"
+
+#include <algorithm>
+
+#include "imageio/errors.h"
+#include "platform/utf.h"
+
+namespace tw {
+
+TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName) {
+  const std::string path = Utf16ToUtf8(fileName);
+  std::string error;
+  fFile = TFileHandle::OpenForReading(path, error);
+  if (!fFile)
+    throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);
+}
+
+int64_t TImgWideFileStream::Read(void* buffer, int64_t count) {
+  if (count <= 0 || fPosition >= Size()) return 0;
+  if (!fPositioned) {
+    if (fFile->SeekTo(fPosition) < 0) return 0;
+    fPositioned = true;
+  }
+  const int64_t n = fFile->Read(buffer, count);
+  fPosition += std::max<int64_t>(0, n);
+  return n;
+}
+
+int64_t TImgWideFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+  int64_t target = offset;
+  if (origin == TSeekOrigin::soCurrent) target = fPosition + offset;
+  if (origin == TSeekOrigin::soEnd) target = Size() + offset;
+  target = std::max<int64_t>(0, target);
+  if (target != fPosition) {
+    fPosition = target;
+    fPositioned = false;
+  }
+  return fPosition;
+}
+
+}  // namespace tw

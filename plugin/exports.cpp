@@ -1,0 +1,97 @@
+// The library's seven entry points for the host file manager. Each one catches everything:
+// no error may reach the host.
+#include <string>
+
+#include "platform/utf.h"
+#include "plugin/field_table.h"
+#include "plugin/plugin_state.h"
+#include "plugin/value_request.h"
+
+#define TW_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Creates the plugin's state when the host loads the library and frees it, cache first,
+// when the library is unloaded.
+class TLibraryLifetime {
+ public:
+  TLibraryLifetime() noexcept {
+    try {
+      tw::PluginAttach();
+    } catch (...) {
+      // Whatever could not be created now is created by the first request that needs it.
+    }
+  }
+  ~TLibraryLifetime() {
+    try {
+      tw::PluginDetach();
+    } catch (...) {
+    }
+  }
+  TLibraryLifetime(const TLibraryLifetime&) = delete;
+  TLibraryLifetime& operator=(const TLibraryLifetime&) = delete;
+};
+
+const TLibraryLifetime gLibraryLifetime;
+
+}  // namespace
+
+TW_EXPORT void ContentGetDetectString(char* DetectString, int maxlen) {
+  try {
+    tw::GetDetectString(DetectString, maxlen);
+  } catch (...) {
+  }
+}
+
+TW_EXPORT int ContentGetSupportedField(int FieldIndex, char* FieldName, char* Units,
+                                       int maxlen) {
+  try {
+    return tw::GetSupportedField(FieldIndex, FieldName, Units, maxlen);
+  } catch (...) {
+    return tw::kTypeNoMoreFields;
+  }
+}
+
+TW_EXPORT int ContentGetValueW(const char16_t* FileName, int FieldIndex, int /*UnitIndex*/,
+                               void* FieldValue, int maxlen, int Flags) {
+  try {
+    if (FileName == nullptr) return tw::kResultFieldEmpty;
+    return tw::GetFieldValue(tw::Utf16FromHost(FileName), FieldIndex, FieldValue, maxlen,
+                             Flags);
+  } catch (...) {
+    return tw::kResultFieldEmpty;
+  }
+}
+
+TW_EXPORT int ContentGetValue(const char* FileName, int FieldIndex, int UnitIndex,
+                              void* FieldValue, int maxlen, int Flags) {
+  try {
+    if (FileName == nullptr) return tw::kResultFieldEmpty;
+    const std::u16string wideName = tw::Utf8ToUtf16(FileName);
+    return ContentGetValueW(wideName.c_str(), FieldIndex, UnitIndex, FieldValue, maxlen, Flags);
+  } catch (...) {
+    return tw::kResultFieldEmpty;
+  }
+}
+
+TW_EXPORT void ContentSendStateInformationW(int State, const char16_t* /*Path*/) {
+  try {
+    tw::PluginStateChanged(State);
+  } catch (...) {
+  }
+}
+
+TW_EXPORT void ContentSendStateInformation(int State, const char* Path) {
+  try {
+    const std::u16string widePath = tw::Utf8ToUtf16(Path != nullptr ? Path : "");
+    ContentSendStateInformationW(State, widePath.c_str());
+  } catch (...) {
+  }
+}
+
+TW_EXPORT void ContentPluginUnloading() {
+  try {
+    tw::PluginUnloading();
+  } catch (...) {
+  }
+}

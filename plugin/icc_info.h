@@ -1,0 +1,27 @@
+// TICCInfo: everything the plugin reports for one file, as computed once and then cached.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "colour/hsv.h"
+#include "imageio/bitmap.h"
+
+namespace tw {
+
+struct TICCInfo {
+  bool HaveICC = false;
+  std::u16string Description;
+  std::u16string Copyright;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  // Empty until the dominant colour is known, then "#RRGGBB" (upper-case hexadecimal);
+  // while it is empty RGB, HSV and MostColorPercent are zero.
+  std::u16string MostColor;
+  TRGB RGB;
+  THSV HSV;
+  double MostColorPercent = 0;
+  std::u16string InteropIndex;
+};
+
+}  // namespace tw

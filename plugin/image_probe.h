@@ -1,0 +1,23 @@
+// The two ways a value request reaches the image readers: the parameters of a file (profile,
+// size, interoperability index) and the dominant colour of its decoded picture.
+#pragma once
+
+#include <string>
+
+#include "imageio/bitmap.h"
+#include "plugin/icc_info.h"
+
+namespace tw {
+
+// Fills HaveICC, Description, Copyright, Width, Height and InteropIndex of info from the
+// file's parameters; leaves the colour members alone. False when the path is not a regular
+// file or its parameters cannot be read; never throws.
+bool ReadImageInfo(const std::u16string& path, TICCInfo& info);
+
+// Decodes the whole picture and counts its most frequent colour into color (pass it black);
+// percent gets that colour's share of the pixels. False when the picture decodes to nothing
+// (or to a single pixel). Errors of the loader (a file that cannot be opened, memory) pass
+// out as exceptions.
+bool ReadDominantColor(const std::u16string& path, double& percent, TRGB& color);
+
+}  // namespace tw

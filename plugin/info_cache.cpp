@@ -1,0 +1,39 @@
+#include "plugin/info_cache.h"
+
+namespace tw {
+
+namespace {
+constexpr std::size_t kInitialCapacity = 100;
+}
+
+TInfoCache::TInfoCache() { fEntries.reserve(kInitialCapacity); }
+
+bool TInfoCache::Lookup(const std::u16string& path, double fileDateTime, int64_t fileSize,
+                        TICCInfo& info) {
+  const auto found = fEntries.find(path);
+  if (found == fEntries.end()) return false;
+  const TCacheObject& entry = found->second;
+  if (entry.FileDateTime != fileDateTime || entry.FileSize != fileSize) {
+    fEntries.erase(found);
+    return false;
+  }
+  info = entry.ICCInfo;
+  return true;
+}
+
+void TInfoCache::Store(const std::u16string& path, const TICCInfo& info, double fileDateTime,
+                       int64_t fileSize) {
+  const auto existing = fEntries.find(path);
+  if (existing != fEntries.end()) {
+    existing->second = TCacheObject{info, fileDateTime, fileSize};
+    return;
+  }
+  if (fEntries.size() >= kMaxPaths) Flush();
+  fEntries.emplace(path, TCacheObject{info, fileDateTime, fileSize});
+}
+
+void TInfoCache::StateChanged(int state) {
+  if (state == kStateNewDirectory && fEntries.size() >= kFlushOnNewDirectoryAt) Flush();
+}
+
+}  // namespace tw

@@ -1,0 +1,33 @@
+// Small pictures for value requests: uncompressed RGB TIFF files with chosen pixels, an
+// optional Interoperability Index and an optional embedded profile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tw::test {
+
+struct TPixel {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+};
+
+struct TRgbPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<TPixel> pixels;  // row by row from the top; missing pixels are black
+  std::string interopIndex;    // written into an Interoperability directory when not empty
+  std::vector<uint8_t> iccProfile;
+};
+
+// The same byte count for the same number of pixels, whatever the width and height.
+std::vector<uint8_t> RgbTiff(const TRgbPicture& picture);
+
+inline constexpr const char* kTestProfileDescription = "Tintwell test RGB";
+inline constexpr const char* kTestProfileCopyright = "No copyright, use freely";
+// A version 2 RGB display profile with the two texts above.
+std::vector<uint8_t> TestProfile();
+
+}  // namespace tw::test
