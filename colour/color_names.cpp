@@ -3,7 +3,9 @@
 namespace tw {
 namespace {
 
-char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c; }
+char16_t AsciiLower(char16_t c) {
+  return (c >= u'A' && c <= u'Z') ? char16_t(c - u'A' + u'a') : c;
+}
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -37,7 +39,9 @@ TColorNames::TColorNames(std::span<const unsigned char> text) {
   if (pending) fLines.push_back(std::move(current));
 }
 
-std::u16string TColorNames::Name(int row) const { return std::u16string(NamePart(Line(row))); }
+std::u16string TColorNames::Name(int row) const {
+  return std::u16string(NamePart(Line(row)));
+}
 
 std::u16string TColorNames::Value(int row) const {
   const std::u16string& line = Line(row);
@@ -53,8 +57,8 @@ int TColorNames::IndexOfName(std::u16string_view key) const {
 }
 
 const TColorNames& ColorNames() {
-  static const TColorNames table(std::span<const unsigned char>(kHtmlColorResource,
-                                                                kHtmlColorResourceSize));
+  static const TColorNames table(
+      std::span<const unsigned char>(kHtmlColorResource, kHtmlColorResourceSize));
   return table;
 }
 

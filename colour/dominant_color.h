@@ -22,8 +22,9 @@ inline constexpr int kDominantHashBits = 13;
 // decided by walking the table. The reference the fast counter must match exactly.
 TColorCount CountDominantColor24ByHash(std::span<const std::uint8_t* const> rows, int width);
 
-// The same result as CountDominantColor24ByHash from a flat table of counts indexed by colour,
-// a second scan settling ties. Falls back to the hash walk when the table cannot be had.
+// The same result as CountDominantColor24ByHash from a flat table of counts indexed by colour
+// and the list of colours in first-met order. Falls back to the hash walk when the table
+// cannot be had.
 TColorCount CountDominantColor24(std::span<const std::uint8_t* const> rows, int width);
 
 // 1-bit rows, leftmost pixel in the most significant bit; only the first width bits count.

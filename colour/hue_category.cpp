@@ -7,7 +7,7 @@ namespace tw {
 
 const std::u16string& CategoryName(int category) {
   static const std::array<std::u16string, kCategoryCount> kNames = {
-      u"Black", u"White", u"Grey", u"Red",  u"Orange",
+      u"Black",  u"White", u"Grey", u"Red",  u"Orange",
       u"Yellow", u"Green", u"Aqua", u"Blue", u"Purple"};
   if (category < 0 || category >= kCategoryCount)
     throw std::out_of_range("CategoryName: no such category");

@@ -33,9 +33,11 @@ double TImageProc::GetDominantColor(TRGB& color) {
   double result = -1;
   std::optional<TColorCount> counted;
   if (bitmap.PixelFormat() == pf1g) {
-    if (auto rows = RowsOf(bitmap, (width + 7) / 8)) counted = CountDominantColor1(*rows, bitmap.Width());
+    if (auto rows = RowsOf(bitmap, (width + 7) / 8))
+      counted = CountDominantColor1(*rows, bitmap.Width());
   } else if (bitmap.PixelFormat() == pf24RGB) {
-    if (auto rows = RowsOf(bitmap, width * 3)) counted = CountDominantColor24(*rows, bitmap.Width());
+    if (auto rows = RowsOf(bitmap, width * 3))
+      counted = CountDominantColor24(*rows, bitmap.Width());
   }
   if (counted) {
     color = counted->color;

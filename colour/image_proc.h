@@ -16,7 +16,9 @@ class TImageProc {
   void SetBitmap(TImgBitmap* bitmap) { fBitmap = bitmap; }
 
   // Completion listeners, called after a counted picture (progress with 100, then finish).
-  void SetOnProgress(std::function<void(int percent)> listener) { fOnProgress = std::move(listener); }
+  void SetOnProgress(std::function<void(int percent)> listener) {
+    fOnProgress = std::move(listener);
+  }
   void SetOnFinishWork(std::function<void()> listener) { fOnFinishWork = std::move(listener); }
 
   // The share in percent of pixels that have the most frequent exact colour, which goes into

@@ -14,7 +14,9 @@ int HexDigit(char16_t c) {
   return -1;
 }
 
-int Square(int x) { return x * x; }
+int Square(int x) {
+  return x * x;
+}
 
 }  // namespace
 

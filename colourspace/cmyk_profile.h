@@ -1,16 +1,39 @@
-// The shared CMYK to sRGB transform state: the built-in CMYK profile and the sRGB profile,
-// created on first use and kept for the life of the process.
+// The CMYK to sRGB transform state: the built-in CMYK profile and the sRGB profile with the
+// transforms between them, created once on first use and kept for the life of the process.
 #pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "icc/img_icc.h"
 
 namespace tw {
 
-class TImgICC;
+class TCMYKTransformState {
+ public:
+  TCMYKTransformState();
 
-// Builds the shared state once; true when CMYK pixels can go through the profile. A failure
-// is remembered, so every later call answers false at once.
+  // Inflates the zlib-compressed profile (rawSize bytes when inflated), loads it and builds
+  // both transforms. Runs once: later calls answer the first outcome.
+  bool Init(std::span<const unsigned char> compressedProfile, size_t rawSize);
+
+  TImgICC& CMYK() { return fCMYK; }
+  TImgICC& SRGB() { return fSRGB; }
+
+ private:
+  enum class TStatus { untried, usable, unusable };
+  bool Build(std::span<const unsigned char> compressedProfile, size_t rawSize);
+
+  TImgICC fCMYK;
+  TImgICC fSRGB;
+  TStatus fStatus = TStatus::untried;
+};
+
+// Builds the shared state from the built-in profile; true when CMYK pixels can go through
+// it. A failure is remembered, so every later call answers false at once.
 bool InitCMYKProfile();
 
-// The two profiles of the shared state; valid only after InitCMYKProfile answered true.
+// The two profiles of the shared state; usable only after InitCMYKProfile answered true.
 // Each keeps the transform last built from it (CMYK to sRGB, sRGB to CMYK).
 TImgICC& SharedCMYKProfile();
 TImgICC& SharedSRGBProfile();

@@ -36,14 +36,12 @@ bool ConvertThroughProfiles(const uint8_t* input, TImgColorSpace inputSpace, uin
   return source->Transform(destination, inputSpace, outputSpace, 0, 0, input, output, width);
 }
 
+// Each pixel is read whole before its output is written, so a row may be converted in place
+// when the output pixel is no larger than the input pixel.
 void ToBGR(const uint8_t* in, TImgColorSpace inputSpace, uint8_t* out, int width) {
   switch (inputSpace) {
     case csRGB:
-      for (int i = 0; i < width; ++i, in += 3, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-      }
+      for (int i = 0; i < width; ++i, in += 3, out += 3) Put(out, TRGB{in[2], in[1], in[0]});
       break;
     case csBGR:
       std::memmove(out, in, static_cast<size_t>(width) * 3);
@@ -56,18 +54,10 @@ void ToBGR(const uint8_t* in, TImgColorSpace inputSpace, uint8_t* out, int width
         Put(out, CIELabToRGB(in[0] | in[1] << 8 | in[2] << 16));
       break;
     case csRGB48:  // little-endian words: the high byte is the second of each
-      for (int i = 0; i < width; ++i, in += 6, out += 3) {
-        out[0] = in[5];
-        out[1] = in[3];
-        out[2] = in[1];
-      }
+      for (int i = 0; i < width; ++i, in += 6, out += 3) Put(out, TRGB{in[5], in[3], in[1]});
       break;
     case csRGB48_SE:  // big-endian words: the high byte is the first of each
-      for (int i = 0; i < width; ++i, in += 6, out += 3) {
-        out[0] = in[4];
-        out[1] = in[2];
-        out[2] = in[0];
-      }
+      for (int i = 0; i < width; ++i, in += 6, out += 3) Put(out, TRGB{in[4], in[2], in[0]});
       break;
     case csYCBCR:
       for (int i = 0; i < width; ++i, in += 3, out += 3) Put(out, YCbCrToRGB(in[0], in[1], in[2]));

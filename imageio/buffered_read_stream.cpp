@@ -13,14 +13,14 @@ TImgBufferedReadStream::TImgBufferedReadStream(TImgStream& source, bool relative
   fPosition = source.Position();
   fRelativePosition = relative ? fPosition : 0;
   fSize = source.Size();
-  fMemory.resize(static_cast<size_t>(fBufferSize));
+  fMemory = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(fBufferSize));
   Fill();
 }
 
 void TImgBufferedReadStream::Fill() {
   fStream.Seek(fPosition, TSeekOrigin::soBeginning);
   const int64_t want = std::clamp<int64_t>(fSize - fPosition, 0, fBufferSize);
-  fFilled = want > 0 ? std::max<int64_t>(0, fStream.Read(fMemory.data(), want)) : 0;
+  fFilled = want > 0 ? std::max<int64_t>(0, fStream.Read(fMemory.get(), want)) : 0;
   fPositionBuf = 0;
 }
 
@@ -40,7 +40,7 @@ int64_t TImgBufferedReadStream::Read(void* buffer, int64_t count) {
       if (fFilled == 0) break;  // the source delivered less than its size promised
     }
     const int64_t n = std::min(count - copied, fFilled - fPositionBuf);
-    std::memcpy(out + copied, fMemory.data() + fPositionBuf, static_cast<size_t>(n));
+    std::memcpy(out + copied, fMemory.get() + fPositionBuf, static_cast<size_t>(n));
     copied += n;
     fPositionBuf += n;
     fPosition += n;

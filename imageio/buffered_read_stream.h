@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "imageio/img_stream.h"
@@ -29,7 +30,7 @@ class TImgBufferedReadStream final : public TImgStream {
 
   TImgStream& fStream;  // unowned
   int64_t fBufferSize;
-  std::vector<uint8_t> fMemory;
+  std::unique_ptr<uint8_t[]> fMemory;  // uninitialised; bytes past fFilled are never read
   int64_t fFilled = 0;         // valid bytes in the buffer
   int64_t fPosition = 0;       // absolute position in the source
   int64_t fPositionBuf = 0;    // offset of fPosition inside the buffer

@@ -40,7 +40,7 @@ void TIOParamsVals::ResetEXIF() {
   fEXIF_Orientation = 0;
   fEXIF_XResolution = 0;
   fEXIF_YResolution = 0;
-  fEXIF_Bitmap.reset();
+  FreeEXIF_Bitmap();
   // The EXIF block of a JPEG is kept among the markers: drop the first APP1 that holds one.
   for (int i = 0; i < fJPEG_MarkerList.Count(); ++i) {
     if (fJPEG_MarkerList.GetMarkerType(i) != 0xE1) continue;
@@ -93,8 +93,24 @@ TImgICC& TIOParamsVals::DefaultICCProfile() {
 }
 
 TImgBitmap& TIOParamsVals::EnsureEXIF_Bitmap() {
+  fEXIF_BitmapLoader = nullptr;
   if (!fEXIF_Bitmap) fEXIF_Bitmap = std::make_unique<TImgBitmap>(locMemory);
   return *fEXIF_Bitmap;
+}
+
+TImgBitmap* TIOParamsVals::EXIF_Bitmap() const {
+  if (fEXIF_BitmapLoader && fEXIF_Bitmap) {
+    // Taken out first: the loader runs once, even when it fails.
+    const std::function<void(TImgBitmap&)> loader = std::move(fEXIF_BitmapLoader);
+    fEXIF_BitmapLoader = nullptr;
+    loader(*fEXIF_Bitmap);
+  }
+  return fEXIF_Bitmap.get();
+}
+
+void TIOParamsVals::SetEXIF_BitmapLoader(std::function<void(TImgBitmap&)> loader) {
+  EnsureEXIF_Bitmap();
+  fEXIF_BitmapLoader = std::move(loader);
 }
 
 void TIOParamsVals::AssignEXIF(const TIOParamsVals& source) {

@@ -245,10 +245,18 @@ class TIOParamsVals {
   TImgICC& DefaultICCProfile();
   bool HasDefaultICCProfileObject() const { return fDefaultICCProfile != nullptr; }
 
-  // The EXIF (or PSD) thumbnail, or nullptr; created on demand by the readers.
-  TImgBitmap* EXIF_Bitmap() const { return fEXIF_Bitmap.get(); }
+  // The EXIF (or PSD) thumbnail, or nullptr; created on demand by the readers. A reader may
+  // leave the decoding to a loader that runs on the first access here, since no parameter
+  // depends on the thumbnail's pixels.
+  TImgBitmap* EXIF_Bitmap() const;
+  // The bitmap a reader writes the thumbnail into; a loader still pending is dropped.
   TImgBitmap& EnsureEXIF_Bitmap();
-  void FreeEXIF_Bitmap() { fEXIF_Bitmap.reset(); }
+  void FreeEXIF_Bitmap() {
+    fEXIF_BitmapLoader = nullptr;
+    fEXIF_Bitmap.reset();
+  }
+  // Defers the thumbnail: loader fills EnsureEXIF_Bitmap()'s bitmap on first access.
+  void SetEXIF_BitmapLoader(std::function<void(TImgBitmap&)> loader);
 
   TImgMarkerList& JPEG_MarkerList() { return fJPEG_MarkerList; }
   const TImgMarkerList& JPEG_MarkerList() const { return fJPEG_MarkerList; }
@@ -428,6 +436,7 @@ class TIOParamsVals {
   std::unique_ptr<TImgICC> fOutputICCProfile;
   std::unique_ptr<TImgICC> fDefaultICCProfile;
   std::unique_ptr<TImgBitmap> fEXIF_Bitmap;
+  mutable std::function<void(TImgBitmap&)> fEXIF_BitmapLoader;  // pending thumbnail decoding
   TImgMarkerList fJPEG_MarkerList;
   TExifValues fExif;
   TIPTCList fIPTC_Info;

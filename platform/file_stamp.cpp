@@ -51,6 +51,8 @@ TFileStamp ReadFileStamp(const std::string& utf8Path) {
   return stamp;
 }
 
-bool IsRegularFile(const std::string& utf8Path) { return ReadFileStamp(utf8Path).IsRegular; }
+bool IsRegularFile(const std::string& utf8Path) {
+  return ReadFileStamp(utf8Path).IsRegular;
+}
 
 }  // namespace tw

@@ -9,10 +9,10 @@
 namespace tw {
 
 struct TFileStamp {
-  bool Found = false;       // the path has a directory entry (files and directories alike)
-  double DateTime = 0;      // last-write time, local, days since 1899-12-30 (see LocalDateTime)
-  int64_t Size = 0;         // bytes
-  bool IsRegular = false;   // a regular file (links followed)
+  bool Found = false;      // the path has a directory entry (files and directories alike)
+  double DateTime = 0;     // last-write time, local, days since 1899-12-30 (see LocalDateTime)
+  int64_t Size = 0;        // bytes
+  bool IsRegular = false;  // a regular file (links followed)
 };
 
 // Looks the path up with stat(), following links. A dangling link is not found.

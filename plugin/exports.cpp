@@ -1,5 +1,6 @@
 // The library's seven entry points for the host file manager. Each one catches everything:
-// no error may reach the host.
+// no error may reach the host. The plugin's state comes and goes with the library
+// (plugin/plugin_state.cpp).
 #include <string>
 
 #include "platform/utf.h"
@@ -9,33 +10,6 @@
 
 #define TW_EXPORT extern "C" __attribute__((visibility("default")))
 
-namespace {
-
-// Creates the plugin's state when the host loads the library and frees it, cache first,
-// when the library is unloaded.
-class TLibraryLifetime {
- public:
-  TLibraryLifetime() noexcept {
-    try {
-      tw::PluginAttach();
-    } catch (...) {
-      // Whatever could not be created now is created by the first request that needs it.
-    }
-  }
-  ~TLibraryLifetime() {
-    try {
-      tw::PluginDetach();
-    } catch (...) {
-    }
-  }
-  TLibraryLifetime(const TLibraryLifetime&) = delete;
-  TLibraryLifetime& operator=(const TLibraryLifetime&) = delete;
-};
-
-const TLibraryLifetime gLibraryLifetime;
-
-}  // namespace
-
 TW_EXPORT void ContentGetDetectString(char* DetectString, int maxlen) {
   try {
     tw::GetDetectString(DetectString, maxlen);
@@ -43,8 +17,7 @@ TW_EXPORT void ContentGetDetectString(char* DetectString, int maxlen) {
   }
 }
 
-TW_EXPORT int ContentGetSupportedField(int FieldIndex, char* FieldName, char* Units,
-                                       int maxlen) {
+TW_EXPORT int ContentGetSupportedField(int FieldIndex, char* FieldName, char* Units, int maxlen) {
   try {
     return tw::GetSupportedField(FieldIndex, FieldName, Units, maxlen);
   } catch (...) {
@@ -56,15 +29,14 @@ TW_EXPORT int ContentGetValueW(const char16_t* FileName, int FieldIndex, int /*U
                                void* FieldValue, int maxlen, int Flags) {
   try {
     if (FileName == nullptr) return tw::kResultFieldEmpty;
-    return tw::GetFieldValue(tw::Utf16FromHost(FileName), FieldIndex, FieldValue, maxlen,
-                             Flags);
+    return tw::GetFieldValue(tw::Utf16FromHost(FileName), FieldIndex, FieldValue, maxlen, Flags);
   } catch (...) {
     return tw::kResultFieldEmpty;
   }
 }
 
-TW_EXPORT int ContentGetValue(const char* FileName, int FieldIndex, int UnitIndex,
-                              void* FieldValue, int maxlen, int Flags) {
+TW_EXPORT int ContentGetValue(const char* FileName, int FieldIndex, int UnitIndex, void* FieldValue,
+                              int maxlen, int Flags) {
   try {
     if (FileName == nullptr) return tw::kResultFieldEmpty;
     const std::u16string wideName = tw::Utf8ToUtf16(FileName);

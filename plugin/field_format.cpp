@@ -9,7 +9,9 @@ namespace tw {
 
 namespace {
 
-std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string Widen(std::string_view ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 }  // namespace
 
@@ -49,7 +51,9 @@ bool TValueBuffer::WriteInt32(int32_t value) {
   return true;
 }
 
-bool TValueBuffer::WriteText(std::u16string_view text) { return WriteTextAt(0, text); }
+bool TValueBuffer::WriteText(std::u16string_view text) {
+  return WriteTextAt(0, text);
+}
 
 bool TValueBuffer::WriteDoubleAndText(double value, std::u16string_view text) {
   if (fData == nullptr || fMaxLen < static_cast<int>(sizeof value)) return false;
@@ -68,7 +72,7 @@ bool TValueBuffer::WriteTextAt(int offset, std::u16string_view text) {
   }
   uint8_t* out = fData + offset;
   // The buffer need not be aligned for 16-bit units.
-  std::memcpy(out, text.data(), count * sizeof(char16_t));
+  if (count > 0) std::memcpy(out, text.data(), count * sizeof(char16_t));
   const char16_t terminator = 0;
   std::memcpy(out + count * sizeof(char16_t), &terminator, sizeof terminator);
   return true;

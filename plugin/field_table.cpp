@@ -8,7 +8,7 @@ namespace tw {
 void CopyToAnsiBuffer(std::string_view text, char* buffer, int maxlen) {
   if (buffer == nullptr || maxlen < 1) return;
   const std::size_t count = std::min(text.size(), static_cast<std::size_t>(maxlen - 1));
-  std::memcpy(buffer, text.data(), count);
+  if (count > 0) std::memcpy(buffer, text.data(), count);
   buffer[count] = '\0';
 }
 

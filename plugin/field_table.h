@@ -58,9 +58,9 @@ inline constexpr std::array<std::string_view, kFieldCount> FieldNames = {
 };
 
 inline constexpr std::array<int, kFieldCount> FieldTypes = {
-    kTypeBoolean,  kTypeWideString, kTypeWideString,          kTypeInt32, kTypeInt32,
-    kTypeWideString,  kTypeWideString, kTypeWideString,          kTypeWideString,    kTypeFloat,
-    kTypeWideString,  kTypeWideString, kTypeWideString,
+    kTypeBoolean,    kTypeWideString, kTypeWideString, kTypeInt32,      kTypeInt32,
+    kTypeWideString, kTypeWideString, kTypeWideString, kTypeWideString, kTypeFloat,
+    kTypeWideString, kTypeWideString, kTypeWideString,
 };
 
 // Field indexes are compared as unsigned numbers, so negative ones are beyond the table.

@@ -6,7 +6,9 @@ namespace {
 constexpr std::size_t kInitialCapacity = 100;
 }
 
-TInfoCache::TInfoCache() { fEntries.reserve(kInitialCapacity); }
+TInfoCache::TInfoCache() {
+  fEntries.reserve(kInitialCapacity);
+}
 
 bool TInfoCache::Lookup(const std::u16string& path, double fileDateTime, int64_t fileSize,
                         TICCInfo& info) {

@@ -8,13 +8,16 @@ namespace tw {
 
 namespace {
 
-// Constant-initialised, so they exist before any static constructor of the library runs.
+// Constant-initialised, so they exist before any static constructor of the library runs;
+// gLibraryLifetime below is defined after them and therefore destroyed before them.
 constinit std::mutex gPluginLock;
 constinit std::unique_ptr<TInfoCache> gInfoCache;
 
 }  // namespace
 
-std::mutex& PluginLock() { return gPluginLock; }
+std::mutex& PluginLock() {
+  return gPluginLock;
+}
 
 TInfoCache& InfoCache() {
   if (!gInfoCache) gInfoCache = std::make_unique<TInfoCache>();
@@ -41,5 +44,32 @@ void PluginUnloading() {
   const std::lock_guard lock(gPluginLock);
   gInfoCache.reset();
 }
+
+namespace {
+
+// Created when the library is loaded and destroyed when it is unloaded: the cache goes
+// first, then (with the library's other static objects) the colour names and the lock.
+class TLibraryLifetime {
+ public:
+  TLibraryLifetime() noexcept {
+    try {
+      PluginAttach();
+    } catch (...) {
+      // Whatever could not be created now is created by the first request that needs it.
+    }
+  }
+  ~TLibraryLifetime() {
+    try {
+      PluginDetach();
+    } catch (...) {
+    }
+  }
+  TLibraryLifetime(const TLibraryLifetime&) = delete;
+  TLibraryLifetime& operator=(const TLibraryLifetime&) = delete;
+};
+
+const TLibraryLifetime gLibraryLifetime;
+
+}  // namespace
 
 }  // namespace tw

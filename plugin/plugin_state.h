@@ -14,7 +14,8 @@ std::mutex& PluginLock();
 // PluginLock while using it.
 TInfoCache& InfoCache();
 
-// Library load: creates the cache and the colour name table.
+// Library load (run by a static object of the library): creates the cache and the colour
+// name table.
 void PluginAttach();
 // Library unload: destroys the cache; the colour name table and the lock go with the
 // library's static objects afterwards.

@@ -34,8 +34,7 @@ bool ObtainImageInfo(const std::u16string& fileName, const TFileStamp& stamp, TI
 
 // Decodes the picture and puts its dominant colour into info. A picture that cannot be
 // decoded, or whose loading fails, leaves the colour members zero and caches nothing.
-void ComputeDominantColor(const std::u16string& fileName, const TFileStamp& stamp,
-                          TICCInfo& info) {
+void ComputeDominantColor(const std::u16string& fileName, const TFileStamp& stamp, TICCInfo& info) {
   TRGB color{};
   double percent = 0;
   bool decoded = false;

@@ -34,20 +34,28 @@ J_COLOR_SPACE ApplyJpegColorSpace(J_COLOR_SPACE jpegColorSpace, bool noConversio
 
 J_DCT_METHOD JpegDctMethod(TIOJPEGDctMethod method) {
   switch (method) {
-    case ioJPEG_IFAST: return JDCT_IFAST;
-    case ioJPEG_FLOAT: return JDCT_FLOAT;
-    case ioJPEG_ISLOW: break;
+    case ioJPEG_IFAST:
+      return JDCT_IFAST;
+    case ioJPEG_FLOAT:
+      return JDCT_FLOAT;
+    case ioJPEG_ISLOW:
+      break;
   }
   return JDCT_ISLOW;
 }
 
 int JpegScaleDenominator(const TIOParamsVals& params, unsigned imageWidth, unsigned imageHeight) {
   switch (params.JPEG_Scale()) {
-    case ioJPEG_FULLSIZE: return 1;
-    case ioJPEG_HALF: return 2;
-    case ioJPEG_QUARTER: return 4;
-    case ioJPEG_EIGHTH: return 8;
-    case ioJPEG_AUTOCALC: break;
+    case ioJPEG_FULLSIZE:
+      return 1;
+    case ioJPEG_HALF:
+      return 2;
+    case ioJPEG_QUARTER:
+      return 4;
+    case ioJPEG_EIGHTH:
+      return 8;
+    case ioJPEG_AUTOCALC:
+      break;
   }
   const int wantedWidth = params.Width();
   const int wantedHeight = params.Height();

@@ -2,10 +2,7 @@
 // record, the output colour space asked of libjpeg, the DCT method and the scale.
 #pragma once
 
-#include <cstdio>
-
-#include <jpeglib.h>
-
+#include "formats/jpeg/jpeg_lib.h"
 #include "imageio/params.h"
 
 namespace tw {

@@ -1,7 +1,5 @@
 #include "formats/jpeg/jpeg_decompressor.h"
 
-#include <jerror.h>
-
 // Each wrapper arms the jump buffer and makes exactly one libjpeg call. Its frame holds no
 // object with a destructor, so leaving it by longjmp skips nothing.
 

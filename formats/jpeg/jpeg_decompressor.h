@@ -4,11 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-
-#include <jpeglib.h>
 
 #include "formats/jpeg/jpeg_error_manager.h"
+#include "formats/jpeg/jpeg_lib.h"
 
 namespace tw {
 

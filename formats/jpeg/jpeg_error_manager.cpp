@@ -1,7 +1,5 @@
 #include "formats/jpeg/jpeg_error_manager.h"
 
-#include <jerror.h>
-
 namespace tw {
 namespace {
 

@@ -4,17 +4,16 @@
 
 #include <csetjmp>
 #include <cstddef>
-#include <cstdio>
 
-#include <jpeglib.h>
+#include "formats/jpeg/jpeg_lib.h"
 
 namespace tw {
 
 // Plain data only: libjpeg's C frames are left by longjmp, never by a C++ exception.
 struct TJpegErrorManager {
-  jpeg_error_mgr pub;         // first member: libjpeg sees this part through cinfo->err
-  std::jmp_buf jump;          // armed by each libjpeg call wrapper
-  bool* abortFlag;            // unowned; null once detached
+  jpeg_error_mgr pub;  // first member: libjpeg sees this part through cinfo->err
+  std::jmp_buf jump;   // armed by each libjpeg call wrapper
+  bool* abortFlag;     // unowned; null once detached
   int warningCount;
   int lastWarningCode;
   char message[JMSG_LENGTH_MAX];  // the text of the last error

@@ -27,7 +27,9 @@ TMarkerKind KindOf(uint8_t code) {
   return TMarkerKind::kSegment;
 }
 
-bool ReadByte(TImgStream& stream, uint8_t& value) { return stream.Read(&value, 1) == 1; }
+bool ReadByte(TImgStream& stream, uint8_t& value) {
+  return stream.Read(&value, 1) == 1;
+}
 
 // The payload length of a segment (its length field minus the field itself); false at the
 // end of data or for a length field below 2, which no segment can have.

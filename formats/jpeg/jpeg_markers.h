@@ -2,10 +2,7 @@
 // resolution, written into the parameters record.
 #pragma once
 
-#include <cstdio>
-
-#include <jpeglib.h>
-
+#include "formats/jpeg/jpeg_lib.h"
 #include "imageio/marker_list.h"
 #include "imageio/params.h"
 

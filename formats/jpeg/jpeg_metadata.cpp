@@ -19,8 +19,6 @@ constexpr uint8_t kApp13 = 0xED;
 constexpr char kXmpNamespace[] = "http://ns.adobe.com/xap/1.0/";
 constexpr size_t kXmpPrefixLength = 24;
 constexpr size_t kXmpMinPayload = 30;
-constexpr double kCentimetresPerInch = 2.54;
-constexpr int kResolutionUnitCentimetre = 3;
 
 // Truncates toward zero into int; values an int cannot hold (or not numbers) give 0 or the
 // nearest limit instead of undefined behaviour.
@@ -42,7 +40,7 @@ void ReadJpegIPTC(TIOParamsVals& params) {
   }
 }
 
-void ReadJpegEXIF(TIOParamsVals& params) {
+bool ReadJpegEXIF(TIOParamsVals& params) {
   const int jfifDpiX = params.DpiX();
   const int jfifDpiY = params.DpiY();
   const TImgMarkerList& markers = params.JPEG_MarkerList();
@@ -54,18 +52,19 @@ void ReadJpegEXIF(TIOParamsVals& params) {
     const std::vector<uint8_t> data(marker.begin(), marker.end());
     accepted = ReadExifBlock(data.data(), data.size(), params);
   }
-  if (!accepted) return;
+  if (!accepted) return false;
 
   // The setters also write the values back into EXIF_XResolution / EXIF_YResolution.
   if (jfifDpiX == 1 && jfifDpiY == 1) {
-    const double factor =
-        params.EXIF_ResolutionUnit() == kResolutionUnitCentimetre ? kCentimetresPerInch : 1.0;
-    params.SetDpiX(TruncateToInt(params.EXIF_XResolution() * factor));
-    params.SetDpiY(TruncateToInt(params.EXIF_YResolution() * factor));
+    // The EXIF block reader has already turned a centimetre resolution into dots per inch
+    // (28 per cm arrives as 71.12); converting once more would report 180.
+    params.SetDpiX(TruncateToInt(params.EXIF_XResolution()));
+    params.SetDpiY(TruncateToInt(params.EXIF_YResolution()));
   } else {
     params.SetDpiX(jfifDpiX);
     params.SetDpiY(jfifDpiY);
   }
+  return true;
 }
 
 void ReadJpegXMP(TIOParamsVals& params) {
@@ -83,10 +82,11 @@ void ReadJpegXMP(TIOParamsVals& params) {
   }
 }
 
-void ReadJpegMetadata(TIOParamsVals& params) {
+bool ReadJpegMetadata(TIOParamsVals& params) {
   ReadJpegIPTC(params);
-  ReadJpegEXIF(params);
+  const bool exif = ReadJpegEXIF(params);
   ReadJpegXMP(params);
+  return exif;
 }
 
 void ApplyInteropProfileRule(TIOParamsVals& params) {

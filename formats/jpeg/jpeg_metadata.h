@@ -7,14 +7,16 @@
 namespace tw {
 
 // Reads IPTC, EXIF (with the resolution it implies) and XMP from params.JPEG_MarkerList().
-// A block that is not understood is passed over; nothing here fails the read.
-void ReadJpegMetadata(TIOParamsVals& params);
+// A block that is not understood is passed over; nothing here fails the read. True when an
+// EXIF block was read.
+bool ReadJpegMetadata(TIOParamsVals& params);
 
 // The first APP13 payload the IPTC loader accepts becomes params.IPTC_Info().
 void ReadJpegIPTC(TIOParamsVals& params);
 // The first APP1 payload the EXIF block reader accepts fills the EXIF values; the resolution
 // then comes from EXIF when the JFIF header gave none (1 x 1), else the JFIF values stay.
-void ReadJpegEXIF(TIOParamsVals& params);
+// True when a block was accepted.
+bool ReadJpegEXIF(TIOParamsVals& params);
 // The first APP1 payload carrying the XMP namespace becomes params.XMP_Info().
 void ReadJpegXMP(TIOParamsVals& params);
 

@@ -11,15 +11,16 @@
 #include "formats/jpeg/jpeg_row_decoder.h"
 #include "formats/jpeg/jpeg_size_guard.h"
 #include "formats/jpeg/jpeg_stream_source.h"
+#include "formats/tiff/orientation.h"
 
 namespace tw {
 namespace {
 
 // Reads the header through libjpeg and fills params from it; false when the read must end
 // (a library error or the abort flag).
-bool ReadHeaderIntoParams(TJpegDecompressor& decoder, TJpegStreamSource& source,
-                          TImgStream& input, TImgStream* tables, const TJpegReadOptions& options,
-                          TProgressRec& progress, TIOParamsVals& params) {
+bool ReadHeaderIntoParams(TJpegDecompressor& decoder, TJpegStreamSource& source, TImgStream& input,
+                          TImgStream* tables, const TJpegReadOptions& options,
+                          TProgressRec& progress, TIOParamsVals& params, bool& exifRead) {
   jpeg_decompress_struct& info = decoder.Info();
   if (tables && tables != &input && !options.ParamsOnly) {
     // Abbreviated data: the tables come first, from a stream of their own.
@@ -35,7 +36,7 @@ bool ReadHeaderIntoParams(TJpegDecompressor& decoder, TJpegStreamSource& source,
 
   ApplyJfifDensity(info.density_unit, info.X_density, info.Y_density, params);
   FillJpegMarkerList(info.marker_list, params.JPEG_MarkerList());
-  if (options.Metadata) ReadJpegMetadata(params);
+  exifRead = options.Metadata && ReadJpegMetadata(params);
   ApplyInteropProfileRule(params);
   if (progress.IsAborting()) return false;
   params.SetImageCount(1);
@@ -56,6 +57,17 @@ void ApplyDecoderSettings(jpeg_decompress_struct& info, const TJpegReadOptions& 
   info.scale_num = 1;
   info.scale_denom = static_cast<unsigned>(denominator);
   params.SetJPEG_Scale_Used(denominator);
+}
+
+// With orientation adjustment asked for, turns a decoded picture upright as its EXIF block
+// says; the orientation then reads 1 and the size follows the turned bitmap.
+void AdjustOrientation(TImgBitmap& bitmap, TIOParamsVals& params) {
+  const int orientation = params.EXIF_Orientation();
+  if (orientation < 2 || orientation > 8) return;
+  if (!TransformByOrientation(bitmap, orientation)) return;
+  params.SetEXIF_Orientation(1);
+  params.SetWidth(bitmap.Width());
+  params.SetHeight(bitmap.Height());
 }
 
 // The common ending: finishes a complete decode, keeps the warnings.
@@ -93,29 +105,35 @@ int ReadJpegStreamUnguarded(TImgStream& input, TImgStream* tables, TImgBitmap* b
     return 0;
   }
   int rows = 0;
+  bool exifRead = false;
   if (!progress.IsAborting() &&
-      ReadHeaderIntoParams(decoder, source, input, tables, options, progress, params)) {
+      ReadHeaderIntoParams(decoder, source, input, tables, options, progress, params, exifRead)) {
     jpeg_decompress_struct& info = decoder.Info();
     ApplyDecoderSettings(info, options, params);
     if (options.ParamsOnly) {
       params.SetWidth(static_cast<int>(info.image_width));
       params.SetHeight(static_cast<int>(info.image_height));
-    } else if (!JpegSizeIsPlausible(info.image_width, info.image_height,
-                                    static_cast<uint64_t>(std::max<int64_t>(0, input.Size() - start)))) {
+    } else if (!JpegSizeIsPlausible(
+                   info.image_width, info.image_height,
+                   static_cast<uint64_t>(std::max<int64_t>(0, input.Size() - start)))) {
       progress.Abort();
     } else {
       rows = DecodeJpegRows(decoder, bitmap, nativePixelFormat, options, progress, params);
     }
   }
   EndRead(decoder, options, progress, params);
+  // Turning needs the whole picture, so it follows the decode.
+  if (exifRead && params.JPEG_EnableAdjustOrientation() && bitmap && rows > 0 &&
+      !progress.IsAborting())
+    AdjustOrientation(*bitmap, params);
   return rows;
 }
 
 }  // namespace
 
 int ReadJpegStream(TImgStream& input, TImgStream* tables, TImgBitmap* bitmap,
-                   bool nativePixelFormat, const TJpegReadOptions& options,
-                   TProgressRec& progress, TIOParamsVals& params) {
+                   bool nativePixelFormat, const TJpegReadOptions& options, TProgressRec& progress,
+                   TIOParamsVals& params) {
   try {
     return ReadJpegStreamUnguarded(input, tables, bitmap, nativePixelFormat, options, progress,
                                    params);

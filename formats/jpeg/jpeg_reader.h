@@ -10,20 +10,20 @@
 namespace tw {
 
 struct TJpegReadOptions {
-  int RowLimit = -1;             // most rows to decode; -1 = the bitmap's height
-  bool EmbeddedProfile = true;   // gather the ICC profile from APP2 chunks
+  int RowLimit = -1;            // most rows to decode; -1 = the bitmap's height
+  bool EmbeddedProfile = true;  // gather the ICC profile from APP2 chunks
   bool ColorManagedOutput = true;
-  bool InvertCMYK = false;       // invert CMYK samples before conversion (JPEG in TIFF)
-  bool Metadata = true;          // parse IPTC, EXIF and XMP markers
-  bool NoConversion = false;     // ask libjpeg for YCbCr output (raw samples)
-  bool ParamsOnly = false;       // stop after the header
+  bool InvertCMYK = false;    // invert CMYK samples before conversion (JPEG in TIFF)
+  bool Metadata = true;       // parse IPTC, EXIF and XMP markers
+  bool NoConversion = false;  // ask libjpeg for YCbCr output (raw samples)
+  bool ParamsOnly = false;    // stop after the header
 };
 
 // Reads the JPEG data at the stream's position. tables, when given and not `input`, holds
 // only JPEG tables (JPEG-compressed TIFF). Returns the number of rows decoded (0 in
 // parameters-only mode); failures set progress's abort flag; never throws.
 int ReadJpegStream(TImgStream& input, TImgStream* tables, TImgBitmap* bitmap,
-                   bool nativePixelFormat, const TJpegReadOptions& options,
-                   TProgressRec& progress, TIOParamsVals& params);
+                   bool nativePixelFormat, const TJpegReadOptions& options, TProgressRec& progress,
+                   TIOParamsVals& params);
 
 }  // namespace tw

@@ -11,28 +11,36 @@ namespace {
 
 // How one decoded scanline reaches the bitmap row.
 enum class TRowMode {
-  kDirect,       // libjpeg writes the row in the bitmap's own layout
-  kGrayToBGR,    // gray samples spread to b = g = r
-  kCMYKToBGR,    // CMYK samples through the row converter
-  kSkip,         // an unknown colour space: nothing is read, the row counts as done
+  kDirect,     // libjpeg writes the row in the bitmap's own layout
+  kGrayToBGR,  // gray samples spread to b = g = r
+  kCMYKToBGR,  // CMYK samples through the row converter
+  kSkip,       // an unknown colour space: nothing is read, the row counts as done
 };
 
 TImgPixelFormat BitmapFormatFor(J_COLOR_SPACE out, bool nativePixelFormat) {
   if (!nativePixelFormat) return pf24RGB;
   switch (out) {
-    case JCS_GRAYSCALE: return pf8g;
-    case JCS_CMYK: return pfCMYK;
-    case JCS_UNKNOWN: return pfNull;
-    default: return pf24RGB;
+    case JCS_GRAYSCALE:
+      return pf8g;
+    case JCS_CMYK:
+      return pfCMYK;
+    case JCS_UNKNOWN:
+      return pfNull;
+    default:
+      return pf24RGB;
   }
 }
 
 TRowMode RowModeFor(J_COLOR_SPACE out, TImgPixelFormat format) {
   switch (out) {
-    case JCS_GRAYSCALE: return format == pf8g ? TRowMode::kDirect : TRowMode::kGrayToBGR;
-    case JCS_CMYK: return format == pf24RGB ? TRowMode::kCMYKToBGR : TRowMode::kDirect;
-    case JCS_UNKNOWN: return TRowMode::kSkip;
-    default: return TRowMode::kDirect;
+    case JCS_GRAYSCALE:
+      return format == pf8g ? TRowMode::kDirect : TRowMode::kGrayToBGR;
+    case JCS_CMYK:
+      return format == pf24RGB ? TRowMode::kCMYKToBGR : TRowMode::kDirect;
+    case JCS_UNKNOWN:
+      return TRowMode::kSkip;
+    default:
+      return TRowMode::kDirect;
   }
 }
 
@@ -50,8 +58,10 @@ bool DecodeRow(TJpegDecompressor& decoder, TRowMode mode, uint8_t* row,
                TIOParamsVals& params) {
   const int width = static_cast<int>(decoder.Info().output_width);
   switch (mode) {
-    case TRowMode::kSkip: return true;
-    case TRowMode::kDirect: return decoder.ReadScanline(row);
+    case TRowMode::kSkip:
+      return true;
+    case TRowMode::kDirect:
+      return decoder.ReadScanline(row);
     case TRowMode::kGrayToBGR:
       if (!decoder.ReadScanline(scratch.data())) return false;
       SpreadGray(scratch.data(), row, width);
@@ -60,8 +70,7 @@ bool DecodeRow(TJpegDecompressor& decoder, TRowMode mode, uint8_t* row,
       if (!decoder.ReadScanline(scratch.data()) || progress.IsAborting()) return false;
       if (invertCMYK) InvertSamples(scratch);
       // Adobe-style CMYK data stores 255 - ink, the form the converter takes.
-      ImgGlobalSettings().ConvertColorFunction(scratch.data(), csCMYK, row, csBGR, width,
-                                               &params);
+      ImgGlobalSettings().ConvertColorFunction(scratch.data(), csCMYK, row, csBGR, width, &params);
       return true;
   }
   return false;
@@ -70,8 +79,7 @@ bool DecodeRow(TJpegDecompressor& decoder, TRowMode mode, uint8_t* row,
 }  // namespace
 
 int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePixelFormat,
-                   const TJpegReadOptions& options, TProgressRec& progress,
-                   TIOParamsVals& params) {
+                   const TJpegReadOptions& options, TProgressRec& progress, TIOParamsVals& params) {
   jpeg_decompress_struct& info = decoder.Info();
   if (!decoder.StartDecompress()) {
     progress.Abort();
@@ -87,11 +95,13 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
     std::vector<uint8_t> scratch(static_cast<size_t>(info.output_width) * 4);
     const TImgPixelFormat format = BitmapFormatFor(info.out_color_space, nativePixelFormat);
     bool allocated = false;
+    // libjpeg writes rows in place, so the storage must have exactly the asked layout.
     if (bitmap && format != pfNull)
       allocated = bitmap->Allocate(static_cast<int>(info.output_width),
-                                   static_cast<int>(info.output_height), format);
+                                   static_cast<int>(info.output_height), format) &&
+                  bitmap->PixelFormat() == format;
     if (rowLimit == -1) rowLimit = allocated ? bitmap->Height() : 0;
-    const TRowMode mode = RowModeFor(info.out_color_space, allocated ? bitmap->PixelFormat() : format);
+    const TRowMode mode = RowModeFor(info.out_color_space, format);
 
     progress.per1 = 100.0 / info.output_height;
     progress.val = 0;

@@ -15,7 +15,6 @@ namespace tw {
 // rows written. Sets the abort flag when libjpeg fails, when fewer rows than the limit
 // arrive, or when the abort flag was raised meanwhile.
 int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePixelFormat,
-                   const TJpegReadOptions& options, TProgressRec& progress,
-                   TIOParamsVals& params);
+                   const TJpegReadOptions& options, TProgressRec& progress, TIOParamsVals& params);
 
 }  // namespace tw

@@ -6,17 +6,17 @@
 
 namespace tw {
 
-// Any image up to this many pixels is decoded, whatever its data size (a badly truncated
-// photo still shows what arrived; the cost stays well under a second).
-inline constexpr uint64_t kJpegAlwaysDecodedPixels = uint64_t{1} << 26;  // 64 Mi pixels
-// Densest coding a real file reaches: sequential Huffman data needs at least 2 bits per
+// Any image up to this many pixels is decoded whatever its data size, so a badly truncated
+// photo still shows what arrived (libjpeg fills the rest in well under a second).
+inline constexpr uint64_t kJpegAlwaysDecodedPixels = uint64_t{1} << 24;  // 16 Mi pixels
+// Densest coding a real file can reach: sequential Huffman data needs at least 2 bits per
 // 8x8 block (shortest DC code plus end of block), i.e. 256 pixels per byte; progressive data
-// with DC-only scans 1 bit per block. Four times the sequential figure leaves headroom.
-inline constexpr uint64_t kJpegMaxPixelsPerByte = 1024;
+// whose scans hold DC only, 1 bit per block. Real photographs stay below 50.
+inline constexpr uint64_t kJpegMaxPixelsPerByte = 512;
 
-// True when width x height pixels may be decoded from dataBytes bytes of JPEG data.
-// Larger images need at least one byte per kJpegMaxPixelsPerByte pixels; arithmetic-coded
-// or scan-less files beyond that density are refused.
+// True when width x height pixels may be decoded from dataBytes bytes of JPEG data: larger
+// images than kJpegAlwaysDecodedPixels need a byte per kJpegMaxPixelsPerByte pixels.
+// Arithmetic-coded or scan-less files beyond that density are refused.
 bool JpegSizeIsPlausible(uint64_t width, uint64_t height, uint64_t dataBytes);
 
 }  // namespace tw

@@ -62,7 +62,8 @@ void TermSource(j_decompress_ptr) {}
 
 }  // namespace
 
-TJpegStreamSource::TJpegStreamSource() : fBuffer(kBufferSize) {}
+TJpegStreamSource::TJpegStreamSource()
+    : fBuffer(std::make_unique_for_overwrite<uint8_t[]>(kBufferSize)) {}
 
 void TJpegStreamSource::Attach(j_decompress_ptr cinfo, TImgStream& stream, bool* abortFlag) {
   fState.pub.init_source = InitSource;
@@ -72,7 +73,7 @@ void TJpegStreamSource::Attach(j_decompress_ptr cinfo, TImgStream& stream, bool*
   fState.pub.term_source = TermSource;
   fState.stream = &stream;
   fState.abortFlag = abortFlag;
-  fState.buffer = fBuffer.data();
+  fState.buffer = fBuffer.get();
   cinfo->src = &fState.pub;
   InitSource(cinfo);
 }

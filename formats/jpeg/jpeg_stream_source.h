@@ -4,11 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "formats/jpeg/jpeg_lib.h"
 #include "imageio/img_stream.h"
 
 namespace tw {
@@ -37,7 +36,8 @@ class TJpegStreamSource {
 
  private:
   TJpegSourceState fState{};
-  std::vector<uint8_t> fBuffer;
+  // Left uninitialised: libjpeg only ever sees the bytes a read has just put there.
+  std::unique_ptr<uint8_t[]> fBuffer;
 };
 
 }  // namespace tw

@@ -7,15 +7,17 @@ namespace {
 
 using Role = TPSDChannelRole;
 
-bool IsWordFormat(TImgPixelFormat format) { return format == pf16g || format == pf48RGB; }
+bool IsWordFormat(TImgPixelFormat format) {
+  return format == pf16g || format == pf48RGB;
+}
 
 void SetIndexedPalette(TImgBitmap& bitmap, const TPSDColorTable* colorTable) {
   for (int i = 0; i < 256; ++i) {
     const auto level = static_cast<uint8_t>(i);
     // Without a colour table the indices are taken as grey levels.
-    const TRGB color = colorTable ? TRGB{(*colorTable)[512 + i], (*colorTable)[256 + i],
-                                         (*colorTable)[i]}
-                                  : TRGB{level, level, level};
+    const TRGB color = colorTable
+                           ? TRGB{(*colorTable)[512 + i], (*colorTable)[256 + i], (*colorTable)[i]}
+                           : TRGB{level, level, level};
     bitmap.SetPalette(i, color);
   }
 }
@@ -56,8 +58,8 @@ void WriteTransparentIndexRow(TImgBitmap& bitmap, int y, int transparentIndex) {
 }
 
 void DecodeColorChannel(TPSDInput& input, TImgBitmap& bitmap, const TPSDImageShape& shape,
-                        const TPSDColorTable* colorTable, int transparentIndex,
-                        TPSDRowTable& rows, int index) {
+                        const TPSDColorTable* colorTable, int transparentIndex, TPSDRowTable& rows,
+                        int index) {
   const TImgPixelFormat format = bitmap.PixelFormat();
   const bool indexed = format == pf8p;
   if (indexed) SetIndexedPalette(bitmap, colorTable);
@@ -90,17 +92,23 @@ void DecodeAlphaChannel(TPSDInput& input, TImgBitmap& bitmap, const TPSDImageSha
 
 TImgPixelFormat PSDPixelFormat(int mode, int depth) {
   switch (mode) {
-    case psdBitmap: return depth == 1 ? pf1g : pfNull;
+    case psdBitmap:
+      return depth == 1 ? pf1g : pfNull;
     case psdGrayscale:
-    case psdDuotone: return depth == 8 ? pf8g : depth == 16 ? pf16g : pfNull;
+    case psdDuotone:
+      return depth == 8 ? pf8g : depth == 16 ? pf16g : pfNull;
     case psdIndexed:
     case psdMultichannel:
       if (depth != 8) return pfNull;
       return mode == psdIndexed ? pf8p : pf8g;
-    case psdRGB: return depth == 8 ? pf24RGB : depth == 16 ? pf48RGB : pfNull;
-    case psdCMYK: return depth == 8 || depth == 16 ? pfCMYK : pfNull;
-    case psdLab: return depth == 8 || depth == 16 ? pfCIELab : pfNull;
-    default: return pfNull;
+    case psdRGB:
+      return depth == 8 ? pf24RGB : depth == 16 ? pf48RGB : pfNull;
+    case psdCMYK:
+      return depth == 8 || depth == 16 ? pfCMYK : pfNull;
+    case psdLab:
+      return depth == 8 || depth == 16 ? pfCIELab : pfNull;
+    default:
+      return pfNull;
   }
 }
 
@@ -135,7 +143,8 @@ TPSDChannelPlace PSDChannelPlace(int mode, int depth, int channel) {
       if (channel >= 0 && channel <= 2) return {Role::Color, channel};
       if (channel == 3 || channel == -1) return {Role::Alpha, 0};
       break;
-    default: break;
+    default:
+      break;
   }
   return {};
 }
@@ -147,11 +156,12 @@ int PSDPlacedChannelCount(int mode, int depth, int channels) {
 }
 
 bool PSDDecodeChannel(TPSDInput& input, TImgBitmap& bitmap, const TPSDImageShape& shape,
-                      const TPSDColorTable* colorTable, int transparentIndex,
-                      TPSDRowTable& rows, int channel) {
+                      const TPSDColorTable* colorTable, int transparentIndex, TPSDRowTable& rows,
+                      int channel) {
   const TImgPixelFormat format = PSDShapeFormat(shape);
   if (format == pfNull || shape.width < 0 || shape.height < 0) return false;
-  rows.rawRowSize = static_cast<size_t>(PSDRawRowSize(static_cast<uint64_t>(shape.width), shape.depth));
+  rows.rawRowSize =
+      static_cast<size_t>(PSDRawRowSize(static_cast<uint64_t>(shape.width), shape.depth));
   if (!bitmap.Allocate(shape.width, shape.height, format)) return false;
   // A user mask is grey whatever the document's mode.
   const int mode = shape.format == pfNull ? shape.mode : psdGrayscale;

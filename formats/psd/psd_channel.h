@@ -44,7 +44,7 @@ int PSDPlacedChannelCount(int mode, int depth, int channels);
 // ramp when there is none) becomes the palette of indexed images; a transparentIndex of 0 or
 // more gives indexed images an alpha channel. False when nothing was allocated.
 bool PSDDecodeChannel(TPSDInput& input, TImgBitmap& bitmap, const TPSDImageShape& shape,
-                      const TPSDColorTable* colorTable, int transparentIndex,
-                      TPSDRowTable& rows, int channel);
+                      const TPSDColorTable* colorTable, int transparentIndex, TPSDRowTable& rows,
+                      int channel);
 
 }  // namespace tw

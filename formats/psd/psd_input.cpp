@@ -5,7 +5,9 @@
 
 namespace tw {
 
-int64_t TPSDInput::Remaining() { return std::max<int64_t>(0, Size() - Position()); }
+int64_t TPSDInput::Remaining() {
+  return std::max<int64_t>(0, Size() - Position());
+}
 
 int64_t TPSDInput::ReadUpTo(void* buffer, int64_t count) {
   if (count <= 0) return 0;

@@ -17,18 +17,14 @@ bool FitsBitmap(int64_t width, int64_t height) {
   return width >= 0 && height >= 0 && width <= kMax && height <= kMax;
 }
 
-// The mask layer of a user mask channel, inserted right after its layer.
-TImgLayer& InsertMaskLayer(TImgLayerList& list, const TImgLayer* owner, const TPSDLayerMask& mask) {
+// The mask layer of a user mask channel.
+std::unique_ptr<TImgLayer> MakeMaskLayer(const TPSDLayerMask& mask) {
   auto maskLayer = std::make_unique<TImgLayer>();
   maskLayer->IsMask = true;
   maskLayer->Visible = false;
   maskLayer->PosX = mask.left;
   maskLayer->PosY = mask.top;
-  TImgLayer& result = *maskLayer;
-  auto at = std::find_if(list.begin(), list.end(),
-                         [owner](const auto& layer) { return layer.get() == owner; });
-  list.insert(at == list.end() ? at : at + 1, std::move(maskLayer));
-  return result;
+  return maskLayer;
 }
 
 // Decodes one channel whose data (compression field first) spans `length` bytes at the
@@ -69,24 +65,25 @@ TPSDImageShape LayerShape(const TPSDReadState& state, int64_t width, int64_t hei
 }  // namespace
 
 void DecodePSDLayerChannels(TPSDReadState& state, const std::vector<TPSDLayerRecord>& records,
-                            const std::vector<TImgLayer*>& layers) {
+                            TImgLayerList layers) {
   TPSDInput& input = state.input;
   int64_t channelStart = input.Position();
   const size_t count = std::min(records.size(), layers.size());
   for (size_t i = 0; i < count; ++i) {
     const TPSDLayerRecord& record = records[i];
+    TImgLayerList masks;
     for (const TPSDLayerChannel& channel : record.channels) {
       input.SetPosition(channelStart);
       channelStart += channel.length;
       if (channel.id == kUserMaskChannel) {
         const TPSDLayerMask& mask = record.mask;
-        TImgLayer& maskLayer = InsertMaskLayer(*state.layers, layers[i], mask);
+        masks.push_back(MakeMaskLayer(mask));
         // Mask samples are kept as 8-bit grey, also in 16-bit documents.
         TPSDImageShape shape = LayerShape(state, static_cast<int64_t>(mask.right) - mask.left,
                                           static_cast<int64_t>(mask.bottom) - mask.top);
         shape.mode = psdGrayscale;
         shape.format = pf8g;
-        DecodeOneChannel(state, maskLayer.Bitmap(), shape, 0, channel.length);
+        DecodeOneChannel(state, masks.back()->Bitmap(), shape, 0, channel.length);
         continue;
       }
       const TPSDImageShape shape = LayerShape(state, record.Width(), record.Height());
@@ -94,6 +91,10 @@ void DecodePSDLayerChannels(TPSDReadState& state, const std::vector<TPSDLayerRec
         continue;
       DecodeOneChannel(state, layers[i]->Bitmap(), shape, channel.id, channel.length);
     }
+    // Each mask goes right after its layer, so a later mask comes before an earlier one.
+    state.layers->push_back(std::move(layers[i]));
+    for (auto mask = masks.rbegin(); mask != masks.rend(); ++mask)
+      state.layers->push_back(std::move(*mask));
     state.progress.Report(static_cast<int>(i * 100 / count));
   }
   input.SetPosition(channelStart);

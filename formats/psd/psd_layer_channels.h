@@ -9,10 +9,11 @@
 namespace tw {
 
 // Decodes the channel data that starts at the input's position, record after record and
-// channel after channel. layers[i] is the layer made from records[i]; a user mask channel
-// inserts a mask layer right after its layer in state.layers. Each channel is found by the
-// data lengths the records give, so a channel that is not decoded cannot shift the others.
+// channel after channel, and appends each layer to state.layers; layers[i] is the layer made
+// from records[i]. A user mask channel gives a mask layer, which follows its layer in the
+// list. Each channel is found by the data lengths the records give, so a channel that is not
+// decoded cannot shift the others.
 void DecodePSDLayerChannels(TPSDReadState& state, const std::vector<TPSDLayerRecord>& records,
-                            const std::vector<TImgLayer*>& layers);
+                            TImgLayerList layers);
 
 }  // namespace tw

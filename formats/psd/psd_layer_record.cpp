@@ -12,7 +12,7 @@ constexpr size_t kMaskRectangleSize = 18;
 constexpr size_t kAdditionalInfoHeaderSize = 12;
 
 std::array<char, 4> Tag(std::span<const uint8_t> bytes) {
-  std::array<char, 4> tag {};
+  std::array<char, 4> tag{};
   if (bytes.size() == 4) std::memcpy(tag.data(), bytes.data(), 4);
   return tag;
 }

@@ -15,8 +15,8 @@
 namespace tw {
 
 struct TPSDLayerChannel {
-  int16_t id = 0;        // -1 transparency, -2 user mask, 0 and up colour channels
-  uint32_t length = 0;   // bytes of the channel's data, its compression field included
+  int16_t id = 0;       // -1 transparency, -2 user mask, 0 and up colour channels
+  uint32_t length = 0;  // bytes of the channel's data, its compression field included
 };
 
 struct TPSDLayerMask {
@@ -29,8 +29,8 @@ struct TPSDLayerMask {
 };
 
 struct TPSDAdditionalInfo {
-  std::array<char, 4> signature {};
-  std::array<char, 4> key {};
+  std::array<char, 4> signature{};
+  std::array<char, 4> key{};
   uint32_t length = 0;
 };
 
@@ -40,7 +40,7 @@ struct TPSDLayerRecord {
   int32_t bottom = 0;
   int32_t right = 0;
   std::vector<TPSDLayerChannel> channels;
-  std::array<char, 4> blendMode {};
+  std::array<char, 4> blendMode{};
   uint8_t opacity = 255;
   uint8_t clipping = 0;
   uint8_t flags = 0;

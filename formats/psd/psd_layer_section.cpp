@@ -8,16 +8,13 @@
 namespace tw {
 namespace {
 
-// Reads `count` records and appends a layer for each; false when the stream ends inside them
-// (the layers of the complete records are kept).
+// Reads `count` records and makes a layer for each; false when the stream ends inside them.
 bool ReadRecords(TPSDReadState& state, int count, std::vector<TPSDLayerRecord>& records,
-                 std::vector<TImgLayer*>& layers) {
+                 TImgLayerList& layers) {
   for (int i = 0; i < count; ++i) {
     TPSDLayerRecord record;
     if (!ReadPSDLayerRecord(state.input, record)) return false;
-    auto layer = MakePSDLayer(record);
-    layers.push_back(layer.get());
-    state.layers->push_back(std::move(layer));
+    layers.push_back(MakePSDLayer(record));
     records.push_back(std::move(record));
   }
   return true;
@@ -26,16 +23,17 @@ bool ReadRecords(TPSDReadState& state, int count, std::vector<TPSDLayerRecord>& 
 }  // namespace
 
 void RemoveEmptyPSDLayers(TImgLayerList& layers) {
-  for (size_t i = 0; i < layers.size();) {
+  TImgLayerList kept;
+  kept.reserve(layers.size());
+  for (size_t i = 0; i < layers.size(); ++i) {
     const TImgBitmap& bitmap = layers[i]->Bitmap();
     if (bitmap.Width() != 0 && bitmap.Height() != 0) {
-      ++i;
-      continue;
+      kept.push_back(std::move(layers[i]));
+    } else if (i + 1 < layers.size() && layers[i + 1]->IsMask) {
+      ++i;  // the mask of a removed layer goes with it
     }
-    const bool maskFollows = i + 1 < layers.size() && layers[i + 1]->IsMask;
-    const auto first = layers.begin() + static_cast<std::ptrdiff_t>(i);
-    layers.erase(first, first + (maskFollows ? 2 : 1));
   }
+  layers = std::move(kept);
 }
 
 void ReadPSDLayerSection(TPSDReadState& state) {
@@ -48,13 +46,12 @@ void ReadPSDLayerSection(TPSDReadState& state) {
     input.U32();  // layer information length
     // A negative count marks a merged image whose first alpha channel holds transparency.
     const int layerCount = std::abs(static_cast<int>(input.I16()));
-    const bool readLayers =
-        input.Ok() && state.layers && (layerCount < 2 || state.loadLayers);
+    const bool readLayers = input.Ok() && state.layers && (layerCount < 2 || state.loadLayers);
     if (readLayers) {
       std::vector<TPSDLayerRecord> records;
-      std::vector<TImgLayer*> layers;
+      TImgLayerList layers;
       if (ReadRecords(state, layerCount, records, layers))
-        DecodePSDLayerChannels(state, records, layers);
+        DecodePSDLayerChannels(state, records, std::move(layers));
     }
     // The global layer mask information that follows holds nothing the reader keeps.
     input.SetPosition(sectionEnd);

@@ -61,7 +61,8 @@ void DecodePSDMergedImage(TPSDReadState& state) {
   }
   const int64_t dataStart = input.Position();
   uint64_t available = static_cast<uint64_t>(input.Remaining());
-  if (rows.compression == psdPackBits) available = std::min(available, rows.PackedBytes(0, placedRows));
+  if (rows.compression == psdPackBits)
+    available = std::min(available, rows.PackedBytes(0, placedRows));
   if (!PSDDataCanFill(rows.compression, rawRowSize, placedRows, available)) {
     state.progress.Abort();
     return;

@@ -31,11 +31,11 @@ struct TPSDReadState {
   TProgressRec& progress;  // unowned: the caller's record and abort flag
   TPSDHeader header;
   std::optional<TPSDColorTable> colorTable;
-  int transparentIndex = -1;  // -1: none
+  int transparentIndex = -1;        // -1: none
   TImgLayerList* layers = nullptr;  // unowned; nullptr: no layer list
   bool loadLayers = false;
   TImgBitmap* bitmap = nullptr;  // unowned: where the merged image goes; nullptr: parameters only
-  bool bitmapCleared = false;  // the merged image was emptied rather than decoded
+  bool bitmapCleared = false;    // the merged image was emptied rather than decoded
   bool thumbnailLoaded = false;
   bool profileFound = false;
 };

@@ -15,7 +15,7 @@ constexpr uint32_t kColorTableSize = 768;
 constexpr int kScreenDpi = 96;
 
 bool ReadHeader(TPSDInput& input, TPSDHeader& header) {
-  std::array<uint8_t, kPSDHeaderSize> bytes {};
+  std::array<uint8_t, kPSDHeaderSize> bytes{};
   return input.Bytes(bytes.data(), static_cast<int64_t>(bytes.size())) &&
          ParsePSDHeader(bytes, header);
 }
@@ -52,8 +52,7 @@ void ConvertToRGB(TPSDReadState& state) {
       if (!layer->IsMask && bitmap.PixelFormat() != pf1g) bitmap.SetPixelFormat(pf24RGB);
     }
   }
-  if (state.bitmap && state.bitmap->PixelFormat() != pf1g)
-    state.bitmap->SetPixelFormat(pf24RGB);
+  if (state.bitmap && state.bitmap->PixelFormat() != pf1g) state.bitmap->SetPixelFormat(pf24RGB);
 }
 
 }  // namespace
@@ -90,7 +89,7 @@ void ReadPSDStream(TImgStream& stream, TImgBitmap* bitmap, TIOParamsVals& params
 
 bool TryPSDStream(TImgStream& stream) {
   const int64_t position = stream.Position();
-  std::array<uint8_t, kPSDHeaderSize> bytes {};
+  std::array<uint8_t, kPSDHeaderSize> bytes{};
   TPSDHeader header;
   const bool accepted = stream.ReadExact(bytes.data(), static_cast<int64_t>(bytes.size())) &&
                         ParsePSDHeader(bytes, header);

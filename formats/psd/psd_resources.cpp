@@ -34,9 +34,15 @@ void SkipResourceName(TPSDInput& input) {
 void HandlePSDResource(TPSDReadState& state, uint16_t id, std::span<const uint8_t> data) {
   TIOParamsVals& params = state.params;
   switch (id) {
-    case psdResResolution: HandleResolution(params, data); break;
-    case psdResIPTC: params.IPTC_Info().LoadFromStandardBuffer(data.data(), data.size()); break;
-    case psdResThumbnail: LoadPSDThumbnail(state, data); break;
+    case psdResResolution:
+      HandleResolution(params, data);
+      break;
+    case psdResIPTC:
+      params.IPTC_Info().LoadFromStandardBuffer(data.data(), data.size());
+      break;
+    case psdResThumbnail:
+      LoadPSDThumbnail(state, data);
+      break;
     case psdResICCProfile:
       params.InputICCProfile().LoadFromBuffer(data.data(), data.size());
       state.profileFound = true;
@@ -44,8 +50,11 @@ void HandlePSDResource(TPSDReadState& state, uint16_t id, std::span<const uint8_
     case psdResTransparentIndex:
       if (data.size() >= 2) state.transparentIndex = (data[0] << 8) | data[1];
       break;
-    case psdResXMP: params.SetXMP_Info(std::string(data.begin(), data.end())); break;
-    default: break;
+    case psdResXMP:
+      params.SetXMP_Info(std::string(data.begin(), data.end()));
+      break;
+    default:
+      break;
   }
 }
 

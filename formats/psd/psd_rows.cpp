@@ -42,7 +42,7 @@ bool ReadPSDRowLengths(TPSDInput& input, size_t count, TPSDRowTable& rows) {
 size_t PSDUnpackBits(std::span<const uint8_t> input, std::span<uint8_t> output) {
   size_t in = 0;
   size_t out = 0;
-  while (in < input.size()) {
+  while (in < input.size() && out < output.size()) {
     const int header = input[in++];
     if (header < 128) {
       const size_t literal = static_cast<size_t>(header) + 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <span>
+#include <vector>
 
 #include "formats/tiff/orientation.h"
 #include "formats/tiff/tiff_reader.h"
@@ -39,19 +41,10 @@ bool ReadThumbnail(TImgMemStream& stream, TIOParamsVals& scratch, TImgBitmap& th
   return !aborting;
 }
 
-}  // namespace
-
-bool ReadExifBlock(const uint8_t* data, size_t length, TIOParamsVals& params) {
-  if (!IsExifPayload(data, length)) return false;
-  TIOParamsVals scratch(params.Owner());
-  const size_t tiffLength = length > kExifPrefixLength ? length - kExifPrefixLength : 0;
-  TImgMemStream stream = TImgMemStream::View({data + std::min(length, kExifPrefixLength), tiffLength});
-
+// The directories of the block read into scratch, as the tag pass sees them.
+void ReadExifTags(TImgMemStream& stream, TIOParamsVals& scratch) {
   bool aborting = false;
   TProgressRec progress(aborting);
-  TImgBitmap& thumbnail = params.EnsureEXIF_Bitmap();
-  thumbnail.FreeImage(true);
-
   TTIFFReadOptions tagPass;
   tagPass.ParamsOnly = true;
   tagPass.RelativeOffsets = true;
@@ -59,13 +52,38 @@ bool ReadExifBlock(const uint8_t* data, size_t length, TIOParamsVals& params) {
   tagPass.IsExifBlock = true;
   int imageCount = 0;
   ReadTIFFStream(nullptr, stream, imageCount, &scratch, progress, tagPass);
+}
+
+TImgMemStream TiffPartOf(std::span<const uint8_t> block) {
+  const size_t tiffLength = block.size() > kExifPrefixLength ? block.size() - kExifPrefixLength : 0;
+  return TImgMemStream::View(
+      {block.data() + std::min(block.size(), kExifPrefixLength), tiffLength});
+}
+
+}  // namespace
+
+bool ReadExifBlock(const uint8_t* data, size_t length, TIOParamsVals& params) {
+  if (!IsExifPayload(data, length)) return false;
+  TIOParamsVals scratch(params.Owner());
+  TImgMemStream stream = TiffPartOf({data, length});
+  params.EnsureEXIF_Bitmap().FreeImage(true);
+  ReadExifTags(stream, scratch);
 
   params.AssignEXIF(scratch);
   params.SetEXIF_ImageDescription(scratch.TIFF_ImageDescription());
   params.SetEXIF_HasEXIFData(true);
 
-  if (!ReadThumbnail(stream, scratch, thumbnail)) thumbnail.FreeImage(true);
-  TransformByOrientation(thumbnail, params.TIFF_Orientation());
+  // No parameter depends on the thumbnail's pixels: it is decoded when first looked at, from
+  // a copy of the block, exactly as it would have been here.
+  params.SetEXIF_BitmapLoader([block = std::vector<uint8_t>(data, data + length),
+                               orientation = params.TIFF_Orientation(),
+                               owner = params.Owner()](TImgBitmap& thumbnail) {
+    TIOParamsVals thumbnailScratch(owner);
+    TImgMemStream thumbnailStream = TiffPartOf(block);
+    ReadExifTags(thumbnailStream, thumbnailScratch);
+    if (!ReadThumbnail(thumbnailStream, thumbnailScratch, thumbnail)) thumbnail.FreeImage(true);
+    TransformByOrientation(thumbnail, orientation);
+  });
   return true;
 }
 

@@ -10,18 +10,28 @@ namespace {
 // Where the stored pixel (x, y) of a width x height image goes in the upright image.
 std::pair<int, int> Target(int code, int x, int y, int width, int height) {
   switch (code) {
-    case 2: return {width - 1 - x, y};
-    case 3: return {width - 1 - x, height - 1 - y};
-    case 4: return {x, height - 1 - y};
-    case 5: return {y, x};
-    case 6: return {height - 1 - y, x};
-    case 7: return {height - 1 - y, width - 1 - x};
-    case 8: return {y, width - 1 - x};
-    default: return {x, y};
+    case 2:
+      return {width - 1 - x, y};
+    case 3:
+      return {width - 1 - x, height - 1 - y};
+    case 4:
+      return {x, height - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {height - 1 - y, x};
+    case 7:
+      return {height - 1 - y, width - 1 - x};
+    case 8:
+      return {y, width - 1 - x};
+    default:
+      return {x, y};
   }
 }
 
-bool GetBit(const uint8_t* row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+bool GetBit(const uint8_t* row, int x) {
+  return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
 
 void SetBit(uint8_t* row, int x, bool on) {
   const auto mask = static_cast<uint8_t>(0x80 >> (x & 7));
@@ -48,7 +58,8 @@ bool CopyTransformed(const TImgBitmap& source, TImgBitmap& target, int code) {
       if (bits == 1)
         SetBit(to, tx, GetBit(from, x));
       else
-        std::memcpy(to + static_cast<size_t>(tx) * bytes, from + static_cast<size_t>(x) * bytes, bytes);
+        std::memcpy(to + static_cast<size_t>(tx) * bytes, from + static_cast<size_t>(x) * bytes,
+                    bytes);
     }
   }
   for (int i = 0; i < source.PaletteLength(); ++i) target.SetPalette(i, source.GetPalette(i));

@@ -35,7 +35,7 @@ struct TProbe {
 // The header and the byte after it; false when the mark is neither "II" nor "MM" or the
 // stream holds no more than the header.
 bool ReadProbe(TImgStream& stream, int64_t base, TProbe& probe) {
-  std::array<uint8_t, 9> bytes {};
+  std::array<uint8_t, 9> bytes{};
   if (stream.Size() - base <= 8) return false;
   stream.SetPosition(base);
   if (!stream.ReadExact(bytes.data(), static_cast<int64_t>(bytes.size()))) return false;
@@ -50,7 +50,7 @@ bool ReadProbe(TImgStream& stream, int64_t base, TProbe& probe) {
 }
 
 bool LoadFirstDirectory(TImgStream& stream, int64_t base, const TProbe& probe, TIFFDirectory& dir) {
-  dir = TIFFDirectory {probe.LittleEndian, &stream, {}, base};
+  dir = TIFFDirectory{probe.LittleEndian, &stream, {}, base};
   int count = 0;
   return ReadDirectory(0, probe.FirstOffset, dir, count);
 }
@@ -103,8 +103,8 @@ bool TryHDPStream(TImgStream& stream) {
   if (!ReadProbe(stream, base, probe) || !probe.LittleEndian) return false;
   TIFFDirectory dir;
   if (!LoadFirstDirectory(stream, base, probe, dir)) return false;
-  for (uint16_t tag : {uint16_t {48256}, uint16_t {48257}, uint16_t {48129}, uint16_t {48320},
-                       uint16_t {48321}})
+  for (uint16_t tag :
+       {uint16_t{48256}, uint16_t{48257}, uint16_t{48129}, uint16_t{48320}, uint16_t{48321}})
     if (FindTag(dir, tag) < 0) return false;
   return true;
 }

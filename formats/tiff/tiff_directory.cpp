@@ -14,15 +14,27 @@ namespace {
 // No real file has more directories in one chain; the bound keeps hostile chains short.
 constexpr int kMaxChainLength = 65536;
 
-int64_t StreamSize(const TIFFDirectory& directory) { return directory.Stream->Size(); }
+int64_t StreamSize(const TIFFDirectory& directory) {
+  return directory.Stream->Size();
+}
 
 // Reads count bytes at offset (relative to the base); bytes past the end of the data read as
 // zero, so a short read never leaves garbage behind.
+// Moves to offset (relative to the base); false, without moving, when that lies outside the
+// data, so no read starts outside it.
+bool SeekWithin(const TIFFDirectory& directory, int64_t offset) {
+  const int64_t position = directory.Base + offset;
+  if (offset < 0 || position >= directory.Stream->Size()) return false;
+  directory.Stream->SetPosition(position);
+  return true;
+}
+
+// Reads N bytes at offset (relative to the base); bytes past the end of the data read as
+// zero, so a short read never leaves garbage behind.
 template <size_t N>
 std::array<uint8_t, N> ReadFixedAt(const TIFFDirectory& directory, int64_t offset) {
-  std::array<uint8_t, N> bytes {};
-  directory.Stream->SetPosition(directory.Base + offset);
-  directory.Stream->Read(bytes.data(), N);
+  std::array<uint8_t, N> bytes{};
+  if (SeekWithin(directory, offset)) directory.Stream->Read(bytes.data(), N);
   return bytes;
 }
 
@@ -38,7 +50,7 @@ uint16_t ReadU16At(const TIFFDirectory& directory, int64_t offset) {
 
 // The four value bytes of an entry in file order.
 std::array<uint8_t, 4> InlineBytes(const TIFFDirectory& directory, const TTIFFDirEntry& entry) {
-  std::array<uint8_t, 4> bytes {};
+  std::array<uint8_t, 4> bytes{};
   for (int i = 0; i < 4; ++i) {
     const int shift = directory.LittleEndian ? 8 * i : 8 * (3 - i);
     bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(entry.Value >> shift);
@@ -62,7 +74,7 @@ const TTIFFDirEntry* Find(const TIFFDirectory& directory, uint16_t tag) {
 // Up to count bytes at the entry's offset: those that exist in the stream.
 std::vector<uint8_t> ReadValueBytes(const TIFFDirectory& directory, const TTIFFDirEntry& entry,
                                     uint64_t count) {
-  directory.Stream->SetPosition(directory.Base + entry.Value);
+  if (!SeekWithin(directory, entry.Value)) return {};
   return directory.Stream->ReadBytes(static_cast<int64_t>(std::min<uint64_t>(count, INT64_MAX)));
 }
 
@@ -78,7 +90,7 @@ std::string TrimmedText(const uint8_t* bytes, size_t length, bool trimAtNul) {
 // Reads the entries of one directory from its 12 x count bytes; entries that do not lie
 // wholly in the stream are dropped.
 void LoadEntries(TIFFDirectory& directory, uint16_t count) {
-  const std::vector<uint8_t> bytes = directory.Stream->ReadBytes(int64_t {count} * 12);
+  const std::vector<uint8_t> bytes = directory.Stream->ReadBytes(int64_t{count} * 12);
   TByteReader reader(bytes.data(), bytes.size());
   const size_t available = bytes.size() / 12;
   directory.Entries.resize(available);
@@ -93,7 +105,7 @@ void LoadEntries(TIFFDirectory& directory, uint16_t count) {
 }  // namespace
 
 int TIFFFieldTypeSize(uint16_t fieldType) {
-  static constexpr std::array<int, 10> kSizes {0, 1, 1, 2, 4, 8, 1, 1, 2, 4};
+  static constexpr std::array<int, 10> kSizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4};
   return fieldType < kSizes.size() ? kSizes[fieldType] : 0;
 }
 
@@ -112,7 +124,7 @@ bool ReadDirectory(int index, uint32_t offset, TIFFDirectory& directory, int& co
       LoadEntries(directory, entryCount);
       loaded = !directory.Entries.empty();
     }
-    const int64_t nextPosition = directory.Base + current + 2 + int64_t {entryCount} * 12;
+    const int64_t nextPosition = directory.Base + current + 2 + int64_t{entryCount} * 12;
     if (nextPosition >= size) break;
     uint32_t next = ReadU32At(directory, nextPosition - directory.Base);
     // A pointer into the header, past the data or back to a directory already walked ends
@@ -159,11 +171,11 @@ int64_t GetIntegerIndexed(const TIFFDirectory& directory, uint16_t tag, uint32_t
     if (entry->Count == 2)
       return index == 0 ? FirstInlineShort(directory, entry->Value)
                         : SecondInlineShort(directory, entry->Value);
-    return ReadU16At(directory, int64_t {entry->Value} + 2 * int64_t {index});
+    return ReadU16At(directory, int64_t{entry->Value} + 2 * int64_t{index});
   }
   if (entry->FieldType == ttLONG) {
     if (entry->Count == 1) return entry->Value;
-    return ReadU32At(directory, int64_t {entry->Value} + 4 * int64_t {index});
+    return ReadU32At(directory, int64_t{entry->Value} + 4 * int64_t{index});
   }
   return defaultValue;
 }
@@ -176,7 +188,7 @@ int GetIntegerArray(const TIFFDirectory& directory, uint16_t tag, std::vector<ui
   const bool isShort = entry->FieldType == ttSHORT;
   // Values that could not all lie in the data: refuse rather than allocate for them.
   const int64_t elementSize = isShort ? 2 : 4;
-  if (int64_t {count} * elementSize > StreamSize(directory) && count > 1) return 0;
+  if (int64_t{count} * elementSize > StreamSize(directory) && count > 1) return 0;
   values.resize(count);
   if (count == 1) {
     values[0] = isShort ? FirstInlineShort(directory, entry->Value) : entry->Value;
@@ -184,7 +196,8 @@ int GetIntegerArray(const TIFFDirectory& directory, uint16_t tag, std::vector<ui
     values[0] = FirstInlineShort(directory, entry->Value);
     values[1] = SecondInlineShort(directory, entry->Value);
   } else if (isShort || entry->FieldType == ttLONG) {
-    const auto bytes = ReadValueBytes(directory, *entry, static_cast<uint64_t>(count * elementSize));
+    const auto bytes =
+        ReadValueBytes(directory, *entry, static_cast<uint64_t>(count * elementSize));
     TByteReader reader(bytes.data(), bytes.size());
     for (auto& value : values)  // values past the end of the data read as zero
       value = isShort ? reader.U16(directory.LittleEndian) : reader.U32(directory.LittleEndian);
@@ -196,7 +209,7 @@ double GetRational(const TIFFDirectory& directory, uint16_t tag, double defaultV
   const auto* entry = Find(directory, tag);
   if (!entry) return defaultValue;
   const auto numerator = static_cast<int32_t>(ReadU32At(directory, entry->Value));
-  auto denominator = static_cast<int32_t>(ReadU32At(directory, int64_t {entry->Value} + 4));
+  auto denominator = static_cast<int32_t>(ReadU32At(directory, int64_t{entry->Value} + 4));
   if (denominator == 0) denominator = 1;
   return static_cast<double>(numerator) / static_cast<double>(denominator);
 }
@@ -205,7 +218,7 @@ double GetRationalIndexed(const TIFFDirectory& directory, uint16_t tag, uint32_t
                           double defaultValue) {
   const auto* entry = Find(directory, tag);
   if (!entry || index >= entry->Count) return defaultValue;
-  const int64_t offset = int64_t {entry->Value} + 8 * int64_t {index};
+  const int64_t offset = int64_t{entry->Value} + 8 * int64_t{index};
   if (directory.Base + offset >= StreamSize(directory)) return defaultValue;
   const auto numerator = static_cast<int32_t>(ReadU32At(directory, offset));
   auto denominator = static_cast<int32_t>(ReadU32At(directory, offset + 4));

@@ -37,14 +37,16 @@ struct TTIFFDirEntry {
 
 struct TIFFDirectory {
   bool LittleEndian = true;
-  TImgStream* Stream = nullptr;  // unowned
+  TImgStream* Stream = nullptr;        // unowned
   std::vector<TTIFFDirEntry> Entries;  // file order; empty when nothing is loaded
   int64_t Base = 0;  // stream position of the TIFF header; file offsets count from it
 
   uint16_t EntryCount() const { return static_cast<uint16_t>(Entries.size()); }
   bool Loaded() const { return !Entries.empty(); }
   // An empty directory of the same byte order, stream and base.
-  TIFFDirectory Sibling(int64_t base) const { return TIFFDirectory {LittleEndian, Stream, {}, base}; }
+  TIFFDirectory Sibling(int64_t base) const {
+    return TIFFDirectory{LittleEndian, Stream, {}, base};
+  }
 };
 
 // Walks the chain starting at offset (relative to directory.Base), loads the entries of the

@@ -20,7 +20,7 @@ int Integer(const TIFFDirectory& dir, uint16_t tag, int defaultValue) {
 
 template <size_t N>
 std::array<double, N> Rationals(const TIFFDirectory& dir, uint16_t tag, double defaultValue) {
-  std::array<double, N> values {};
+  std::array<double, N> values{};
   for (size_t i = 0; i < N; ++i)
     values[i] = GetRationalIndexed(dir, tag, static_cast<uint32_t>(i), defaultValue);
   return values;
@@ -76,7 +76,7 @@ void WriteMakerNote(const TIFFDirectory& exif, TIOParamsVals& params) {
   if (index < 0) return;
   const auto& entry = exif.Entries[static_cast<size_t>(index)];
   const int64_t origin = exif.Base + entry.Value;
-  if (entry.Count < 1 || origin + int64_t {entry.Count} > exif.Stream->Size()) return;
+  if (entry.Count < 1 || origin + int64_t{entry.Count} > exif.Stream->Size()) return;
   params.SetEXIF_MakerNote(GetRawData(exif, kMakerNote));
   params.SetEXIF_MakerNoteLittleEndian(exif.LittleEndian);
   params.SetEXIF_MakerNoteOrigin(origin);

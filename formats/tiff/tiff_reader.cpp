@@ -22,7 +22,7 @@ struct THeader {
 };
 
 THeader ReadHeader(TImgStream& stream, const uint8_t* given) {
-  std::array<uint8_t, 8> bytes {};
+  std::array<uint8_t, 8> bytes{};
   if (given)
     std::memcpy(bytes.data(), given, bytes.size());
   else
@@ -53,7 +53,8 @@ class TTransformRelease {
  public:
   explicit TTransformRelease(TIOParamsVals* params) : fParams(params) {}
   ~TTransformRelease() {
-    if (fParams && fParams->HasInputICCProfileObject() && fParams->InputICCProfile().IsTransforming())
+    if (fParams && fParams->HasInputICCProfileObject() &&
+        fParams->InputICCProfile().IsTransforming())
       fParams->InputICCProfile().FreeTransform();
   }
   TTransformRelease(const TTransformRelease&) = delete;
@@ -72,7 +73,8 @@ bool CheckDecodable(const TIOParamsVals& params, const TTIFFReadOptions& options
     return false;
   }
   if (vars.Compression == 5) {
-    vars.LZWDecompFunc = params.TIFF_LZWDecompFunc() ? params.TIFF_LZWDecompFunc() : DefTIFF_LZWDECOMPFUNC;
+    vars.LZWDecompFunc =
+        params.TIFF_LZWDecompFunc() ? params.TIFF_LZWDecompFunc() : DefTIFF_LZWDECOMPFUNC;
     if (!vars.LZWDecompFunc) {
       progress.Abort();
       return false;
@@ -83,9 +85,9 @@ bool CheckDecodable(const TIOParamsVals& params, const TTIFFReadOptions& options
 
 }  // namespace
 
-void ReadTIFFStream(TImgBitmap* bitmap, TImgStream& stream, int& imageCount,
-                    TIOParamsVals* params, TProgressRec& progress,
-                    const TTIFFReadOptions& options, std::unique_ptr<TImgMask>* alphaChannel) {
+void ReadTIFFStream(TImgBitmap* bitmap, TImgStream& stream, int& imageCount, TIOParamsVals* params,
+                    TProgressRec& progress, const TTIFFReadOptions& options,
+                    std::unique_ptr<TImgMask>* alphaChannel) {
   TTransformRelease release(params);
   const int64_t base = options.RelativeOffsets ? stream.Position() : 0;
   const THeader header = ReadHeader(stream, options.Header);
@@ -96,7 +98,7 @@ void ReadTIFFStream(TImgBitmap* bitmap, TImgStream& stream, int& imageCount,
   if (header.FirstOffset == 0 && !options.Header) return;
 
   TTIFFImageDirectories dirs;
-  dirs.Image = TIFFDirectory {header.LittleEndian, &stream, {}, base};
+  dirs.Image = TIFFDirectory{header.LittleEndian, &stream, {}, base};
   dirs.Exif = dirs.Image.Sibling(0);
   dirs.Gps = dirs.Image.Sibling(0);
   dirs.Interop = dirs.Image.Sibling(0);

@@ -19,10 +19,14 @@ using namespace tifftag;
 constexpr int kMaxTableBits = 16;
 
 // A 32-bit field as the file holds it (values above 2^31 wrap as they would in 32 bits).
-int32_t Int32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+int32_t Int32(int64_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
 
 // An image dimension: values that do not fit a positive 32-bit integer count as missing.
-int32_t Dimension(int64_t value) { return value >= 0 && value <= INT32_MAX ? static_cast<int32_t>(value) : 0; }
+int32_t Dimension(int64_t value) {
+  return value >= 0 && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
+}
 
 int32_t Integer(const TIFFDirectory& dir, uint16_t tag, int64_t defaultValue) {
   return Int32(GetInteger(dir, tag, defaultValue));
@@ -62,7 +66,7 @@ std::vector<uint32_t> TableValues(const TIFFDirectory& dir, uint16_t tag, size_t
 // 2^BitsPerSample, or 0 when the depth cannot have a table.
 size_t TableEntries(int32_t bitsPerSample) {
   if (bitsPerSample < 1 || bitsPerSample > kMaxTableBits) return 0;
-  return size_t {1} << bitsPerSample;
+  return size_t{1} << bitsPerSample;
 }
 
 void ReadColorMap(const TIFFDirectory& dir, TTIFFVars& vars) {
@@ -70,7 +74,8 @@ void ReadColorMap(const TIFFDirectory& dir, TTIFFVars& vars) {
   if (FindTag(dir, kColorMap) < 0 || entries == 0) return;
   const auto values = TableValues(dir, kColorMap, 3 * entries);
   // Some writers store 8-bit values in the 16-bit slots: keep them when all are below 256.
-  const bool eightBit = std::all_of(values.begin(), values.end(), [](uint32_t v) { return v < 256; });
+  const bool eightBit =
+      std::all_of(values.begin(), values.end(), [](uint32_t v) { return v < 256; });
   const auto component = [&](size_t i) {
     return static_cast<uint8_t>(eightBit ? values[i] : (values[i] >> 8) & 0xFF);
   };
@@ -115,7 +120,8 @@ void ReadRemainingVars(const TIFFDirectory& dir, TTIFFVars& vars) {
   vars.RowsPerStrip = static_cast<int32_t>(
       std::min<int64_t>(GetInteger(dir, kRowsPerStrip, vars.ImageHeight), vars.ImageHeight));
   if (vars.RowsPerStrip <= 0) vars.RowsPerStrip = vars.ImageHeight;
-  vars.PhotometricInterpretation = static_cast<uint16_t>(GetInteger(dir, kPhotometricInterpretation, 2));
+  vars.PhotometricInterpretation =
+      static_cast<uint16_t>(GetInteger(dir, kPhotometricInterpretation, 2));
   vars.PlanarConfiguration = static_cast<uint16_t>(GetInteger(dir, kPlanarConfiguration, 1));
   vars.Orientation = static_cast<uint16_t>(GetInteger(dir, kOrientation, 1));
   vars.Compression = static_cast<uint16_t>(GetInteger(dir, kCompression, 1));
@@ -144,7 +150,8 @@ void ReadRemainingVars(const TIFFDirectory& dir, TTIFFVars& vars) {
   vars.Software = GetString(dir, kSoftware, true);
   vars.InkSet = Integer(dir, kInkSet, 1);
   vars.NumberOfInks = Integer(dir, kNumberOfInks, 4);
-  for (uint32_t i = 0; i < vars.DotRange.size(); ++i) vars.DotRange[i] = Indexed(dir, kDotRange, i, 0);
+  for (uint32_t i = 0; i < vars.DotRange.size(); ++i)
+    vars.DotRange[i] = Indexed(dir, kDotRange, i, 0);
   vars.Artist = GetString(dir, kArtist, true);
   for (uint32_t i = 0; i < 2; ++i) {
     vars.YCbCrSubSampling[i] = Indexed(dir, kYCbCrSubSampling, i, 2);
@@ -152,10 +159,11 @@ void ReadRemainingVars(const TIFFDirectory& dir, TTIFFVars& vars) {
   }
   ReadJPEGFields(dir, vars);
   vars.ExtraSamples = Indexed(dir, kExtraSamples, 0, 0);
-  vars.ExtraSamplesCount = static_cast<int32_t>(
-      std::min<uint32_t>(TagLength(dir, kExtraSamples), kTIFFMaxExtraSamples));
+  vars.ExtraSamplesCount =
+      static_cast<int32_t>(std::min<uint32_t>(TagLength(dir, kExtraSamples), kTIFFMaxExtraSamples));
   for (int i = 0; i < vars.ExtraSamplesCount; ++i)
-    vars.ExtraSamplesVal[static_cast<size_t>(i)] = Indexed(dir, kExtraSamples, static_cast<uint32_t>(i), 0);
+    vars.ExtraSamplesVal[static_cast<size_t>(i)] =
+        Indexed(dir, kExtraSamples, static_cast<uint32_t>(i), 0);
 }
 
 // A bilevel image mislabelled as RGB is white-is-zero for the uncompressed and fax forms.
@@ -167,23 +175,34 @@ void CorrectBilevelPhotometric(TTIFFVars& vars) {
 
 TIOTIFFCompression CompressionOf(const TTIFFVars& vars) {
   switch (vars.Compression) {
-    case 1: return ioTIFF_UNCOMPRESSED;
-    case 2: return ioTIFF_CCITT1D;
-    case 3: return (vars.T4Options & 1) ? ioTIFF_G3FAX2D : ioTIFF_G3FAX1D;
-    case 4: return ioTIFF_G4FAX;
-    case 5: return ioTIFF_LZW;
-    case 6: return ioTIFF_OLDJPEG;
-    case 7: return ioTIFF_JPEG;
-    case 8: return ioTIFF_DEFLATE;
-    case 32773: return ioTIFF_PACKBITS;
-    case 32946: return ioTIFF_ZIP;
-    default: return ioTIFF_UNKNOWN;
+    case 1:
+      return ioTIFF_UNCOMPRESSED;
+    case 2:
+      return ioTIFF_CCITT1D;
+    case 3:
+      return (vars.T4Options & 1) ? ioTIFF_G3FAX2D : ioTIFF_G3FAX1D;
+    case 4:
+      return ioTIFF_G4FAX;
+    case 5:
+      return ioTIFF_LZW;
+    case 6:
+      return ioTIFF_OLDJPEG;
+    case 7:
+      return ioTIFF_JPEG;
+    case 8:
+      return ioTIFF_DEFLATE;
+    case 32773:
+      return ioTIFF_PACKBITS;
+    case 32946:
+      return ioTIFF_ZIP;
+    default:
+      return ioTIFF_UNKNOWN;
   }
 }
 
 void WritePhotometric(const TTIFFVars& vars, TIOParamsVals& params) {
   static constexpr TIOTIFFPhotometInterpret kByValue[] = {
-      ioTIFF_WHITEISZERO, ioTIFF_BLACKISZERO, ioTIFF_RGB, ioTIFF_RGBPALETTE,
+      ioTIFF_WHITEISZERO, ioTIFF_BLACKISZERO, ioTIFF_RGB,  ioTIFF_RGBPALETTE,
       ioTIFF_TRANSPMASK,  ioTIFF_CMYK,        ioTIFF_YCBCR};
   const uint16_t value = vars.PhotometricInterpretation;
   if (value <= 6) params.SetTIFF_PhotometInterpret(kByValue[value]);
@@ -197,8 +216,9 @@ void WriteMetadataBlocks(const TIFFDirectory& image, TIOParamsVals& params) {
     const int idx = FindTag(image, kIPTC);
     const auto& entry = image.Entries[static_cast<size_t>(idx)];
     // Types without a size of their own count as bytes.
-    const uint64_t typeSize = static_cast<uint64_t>(std::max(1, TIFFFieldTypeSize(entry.FieldType)));
-    const auto iptc = GetRawData(image, kIPTC, uint64_t {entry.Count} * typeSize);
+    const uint64_t typeSize =
+        static_cast<uint64_t>(std::max(1, TIFFFieldTypeSize(entry.FieldType)));
+    const auto iptc = GetRawData(image, kIPTC, uint64_t{entry.Count} * typeSize);
     params.IPTC_Info().Clear();
     params.IPTC_Info().LoadFromStandardBuffer(iptc.data(), iptc.size());
   } else {
@@ -226,7 +246,8 @@ void WriteMetadataBlocks(const TIFFDirectory& image, TIOParamsVals& params) {
 
 }  // namespace
 
-bool ReadTIFFVars(const TIFFDirectory& image, int getTile, TTIFFVars& vars, TProgressRec& progress) {
+bool ReadTIFFVars(const TIFFDirectory& image, int getTile, TTIFFVars& vars,
+                  TProgressRec& progress) {
   vars.intel = image.LittleEndian;
   vars.TileWidth = Integer(image, kTileWidth, -1);
   vars.TileLength = Integer(image, kTileLength, -1);
@@ -257,10 +278,13 @@ void WriteTIFFResolution(const TTIFFVars& vars, TIOParamsVals& params) {
   };
   const double x = vars.XResolution * factor;
   const double y = vars.YResolution * factor;
-  params.SetResolution(dpi(x, ImgGlobalSettings().DefaultDPIX), dpi(y, ImgGlobalSettings().DefaultDPIY), x, y);
+  params.SetResolution(dpi(x, ImgGlobalSettings().DefaultDPIX),
+                       dpi(y, ImgGlobalSettings().DefaultDPIY), x, y);
   const auto position = [](double value) {
     const double truncated = std::trunc(value);
-    return std::isfinite(truncated) && std::fabs(truncated) <= INT32_MAX ? static_cast<int>(truncated) : 0;
+    return std::isfinite(truncated) && std::fabs(truncated) <= INT32_MAX
+               ? static_cast<int>(truncated)
+               : 0;
   };
   params.SetTIFF_XPos(position(vars.XPosition * factor));
   params.SetTIFF_YPos(position(vars.YPosition * factor));

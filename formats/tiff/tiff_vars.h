@@ -41,8 +41,8 @@ struct TTIFFVars {
   std::vector<uint32_t> StripByteCounts;
   std::vector<uint32_t> TileOffsets;
   std::vector<uint32_t> TileByteCounts;
-  std::vector<TRGB> ColorMap;                  // 2^BitsPerSample entries or none
-  std::vector<TTIFFColor> TransferFunction;    // read, not applied to pixels
+  std::vector<TRGB> ColorMap;                // 2^BitsPerSample entries or none
+  std::vector<TTIFFColor> TransferFunction;  // read, not applied to pixels
   int32_t ResolutionUnit = 2;
   double XResolution = 0;  // the global default resolution when absent
   double YResolution = 0;
@@ -61,26 +61,26 @@ struct TTIFFVars {
   std::string Software;
   int32_t InkSet = 1;
   int32_t NumberOfInks = 4;
-  std::array<int32_t, 8> DotRange {};
+  std::array<int32_t, 8> DotRange{};
   std::string Artist;
-  std::array<int32_t, 2> YCbCrSubSampling {2, 2};
+  std::array<int32_t, 2> YCbCrSubSampling{2, 2};
   int32_t JPEGProc = 0;
   int32_t JPEGInterchangeFormat = 0;
   int32_t JPEGInterchangeFormatLength = 0;
   int32_t JPEGRestartInterval = 0;
-  std::array<int32_t, 7> JPEGLosslessPredictors {};
-  std::array<int32_t, 7> JPEGPointTransforms {};
-  std::array<int32_t, 7> JPEGQTables {};
-  std::array<int32_t, 7> JPEGDCTables {};
-  std::array<int32_t, 7> JPEGACTables {};
+  std::array<int32_t, 7> JPEGLosslessPredictors{};
+  std::array<int32_t, 7> JPEGPointTransforms{};
+  std::array<int32_t, 7> JPEGQTables{};
+  std::array<int32_t, 7> JPEGDCTables{};
+  std::array<int32_t, 7> JPEGACTables{};
   TTIFFLZWDecompFunc LZWDecompFunc = nullptr;  // chosen by the decode step when Compression is 5
-  bool intel = true;                            // the file is little-endian
-  TIOParamsVals* RefParams = nullptr;           // unowned: the caller's parameters record
-  TImgMask* AlphaChannel = nullptr;             // unowned: the alpha mask being filled
-  bool IgnoreAlpha = false;                     // also set when no mask exists
-  int32_t ExtraSamples = 0;                     // 338, first value
-  int32_t ExtraSamplesCount = 0;                // count of 338, at most kTIFFMaxExtraSamples
-  std::array<int32_t, kTIFFMaxExtraSamples> ExtraSamplesVal {};
+  bool intel = true;                           // the file is little-endian
+  TIOParamsVals* RefParams = nullptr;          // unowned: the caller's parameters record
+  TImgMask* AlphaChannel = nullptr;            // unowned: the alpha mask being filled
+  bool IgnoreAlpha = false;                    // also set when no mask exists
+  int32_t ExtraSamples = 0;                    // 338, first value
+  int32_t ExtraSamplesCount = 0;               // count of 338, at most kTIFFMaxExtraSamples
+  std::array<int32_t, kTIFFMaxExtraSamples> ExtraSamplesVal{};
 
   int StripOffsets_Num() const { return static_cast<int>(StripOffsets.size()); }
   int StripByteCounts_Num() const { return static_cast<int>(StripByteCounts.size()); }

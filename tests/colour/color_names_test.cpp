@@ -1,8 +1,8 @@
+#include "colour/color_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "colour/color_names.h"
 
 namespace tw {
 namespace {
@@ -21,9 +21,9 @@ TEST(ColorNamesResource, HoldsTheWholeTableInOrder) {
     const char16_t* name;
     const char16_t* value;
   };
-  const TRow rows[] = {{0, u"00FFFF", u"Aqua (Cyan)"},    {4, u"000000", u"Black"},
+  const TRow rows[] = {{0, u"00FFFF", u"Aqua (Cyan)"},       {4, u"000000", u"Black"},
                        {9, u"00FF00", u"Lime (Lightgreen)"}, {15, u"FFFF00", u"Yellow"},
-                       {16, u"FFA500", u"Orange"},        {88, u"00FFFF", u"Aqua"},
+                       {16, u"FFA500", u"Orange"},           {88, u"00FFFF", u"Aqua"},
                        {106, u"7B68EE", u"MediumSlateBlue"}, {156, u"000000", u"Black"}};
   for (const TRow& r : rows) {
     EXPECT_EQ(names.Name(r.row), r.name) << r.row;
@@ -47,7 +47,8 @@ TEST(ColorNames, SplitsAtCarriageReturnLineFeedOrBoth) {
   for (const TCase& c : cases) {
     const TColorNames names = FromText(c.text);
     ASSERT_EQ(names.Count(), static_cast<int>(c.lines.size())) << c.text;
-    for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(names.Line(i), c.lines[static_cast<size_t>(i)]);
+    for (int i = 0; i < names.Count(); ++i)
+      EXPECT_EQ(names.Line(i), c.lines[static_cast<size_t>(i)]);
   }
 }
 

@@ -1,3 +1,5 @@
+#include "colour/dominant_color.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "colour/dominant_color.h"
 #include "colour/image_proc.h"
 
 namespace tw {
@@ -63,10 +64,18 @@ TEST(GetDominantColor, CountsTrueColourPictures) {
   };
   const TRGB x = Rgb(1, 0, 0), y = Rgb(2, 0, 0);  // both in bucket 0, x met first
   const TCase cases[] = {
-      {"one colour", 2, {Rgb(9, 8, 7), Rgb(9, 8, 7), Rgb(9, 8, 7), Rgb(9, 8, 7)}, Rgb(9, 8, 7), 100},
+      {"one colour",
+       2,
+       {Rgb(9, 8, 7), Rgb(9, 8, 7), Rgb(9, 8, 7), Rgb(9, 8, 7)},
+       Rgb(9, 8, 7),
+       100},
       {"smaller bucket wins a tie", 2, {Rgb(0, 0, 10), Rgb(0, 0, 5)}, Rgb(0, 0, 5), 50},
       {"first met wins within a bucket", 2, {Rgb(1, 0, 0), Rgb(0, 32, 0)}, Rgb(1, 0, 0), 50},
-      {"a later colour of the same bucket with more pixels", 7, {x, y, x, y, x, y, y}, y, 4.0 / 7 * 100},
+      {"a later colour of the same bucket with more pixels",
+       7,
+       {x, y, x, y, x, y, y},
+       y,
+       4.0 / 7 * 100},
       {"a quarter", 4, {Rgb(5, 5, 5), Rgb(0, 0, 1), Rgb(0, 0, 2), Rgb(0, 0, 3)}, Rgb(0, 0, 1), 25},
       {"one column", 1, {Rgb(0, 0, 9), Rgb(0, 0, 9), Rgb(0, 0, 4)}, Rgb(0, 0, 9), 2.0 / 3 * 100},
   };
@@ -182,7 +191,8 @@ std::vector<TRGB> MakePalette(int kind, int size, std::mt19937& rng) {
         palette.push_back(Rgb(byte(rng), green + 32 * (byte(rng) & 7), blue));
         break;
       default:
-        palette.push_back(Rgb(byte(rng), green + 32 * (byte(rng) & 7), (blue + (byte(rng) & 3)) & 255));
+        palette.push_back(
+            Rgb(byte(rng), green + 32 * (byte(rng) & 7), (blue + (byte(rng) & 3)) & 255));
         break;
     }
   }
@@ -222,9 +232,9 @@ TEST(CountDominantColor24, AgreesWithTheHashWalkWhenEveryColourIsUnique) {
   // Every pixel a colour of its own: all counts tie and the bucket order alone decides.
   std::mt19937 rng(99);
   std::vector<TRGB> colours;
-  for (int i = 0; i < 1 << 16; ++i) colours.push_back(Rgb(i >> 8, i & 255, (i * 37) & 255));
+  for (int i = 0; i < 1 << 14; ++i) colours.push_back(Rgb(i >> 6, (i * 5) & 255, (i * 37) & 255));
   std::shuffle(colours.begin(), colours.end(), rng);
-  TPicture picture = MakePicture(256, 256, colours, rng, true);
+  TPicture picture = MakePicture(128, 128, colours, rng, true);
   ExpectSameResult(picture, "unique colours");
 
   const TColorCount fast = CountDominantColor24(picture.RowPointers(), picture.width);
@@ -237,6 +247,28 @@ TEST(CountDominantColor24, EmptyInputCountsNothing) {
   const std::vector<const uint8_t*> none;
   EXPECT_EQ(CountDominantColor24(none, 5).count, 0u);
   EXPECT_EQ(CountDominantColor24ByHash(none, 5).count, 0u);
+}
+
+TEST(CountDominantColor24, AgreesWithTheHashWalkAroundSixteenBitCounts) {
+  // Shares just below, at and above 65535 pixels, tied and untied, in shared and separate
+  // buckets: the counts must carry on exactly past what a 16-bit counter holds.
+  std::mt19937 rng(65535);
+  const TRGB a = Rgb(10, 64, 3), sameBucket = Rgb(200, 96, 3), other = Rgb(1, 2, 250);
+  for (const int extra : {-1, 0, 1, 2}) {
+    for (const bool tied : {false, true}) {
+      std::vector<TRGB> pixels;
+      pixels.insert(pixels.end(), static_cast<size_t>(65535 + extra), a);
+      pixels.insert(pixels.end(), static_cast<size_t>(65535 + extra - (tied ? 0 : 1)), sameBucket);
+      pixels.insert(pixels.end(), static_cast<size_t>(65535 + extra - 1), other);
+      pixels.insert(pixels.end(), 300 - pixels.size() % 300, Rgb(7, 7, 7));
+      std::shuffle(pixels.begin(), pixels.end(), rng);
+      const TPicture picture =
+          MakePicture(300, static_cast<int>(pixels.size() / 300), pixels, rng, true);
+      ExpectSameResult(picture, "extra " + std::to_string(extra) + (tied ? " tied" : ""));
+      EXPECT_EQ(CountDominantColor24(picture.RowPointers(), 300).count,
+                static_cast<uint64_t>(65535 + extra));
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
+#include "colour/hash1.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
-
-#include "colour/hash1.h"
 
 namespace tw {
 namespace {
@@ -61,8 +61,8 @@ TEST(THash1, WalksBucketsInOrderAndChainsInInsertionOrder) {
     ASSERT_TRUE(table.Insert2(key, ptr1, ptr2));
     table.SetValue(ptr1, ptr2, value++);
   }
-  const std::vector<std::pair<int32_t, int32_t>> expected = {
-      {0, 4}, {13, 0}, {5, 2}, {9, 3}, {2, 1}, {-1, 5}};
+  const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 4}, {13, 0}, {5, 2},
+                                                             {9, 3}, {2, 1},  {-1, 5}};
   EXPECT_EQ(Walk(table), expected);
   EXPECT_FALSE(table.IterateNext());  // stays ended
 }

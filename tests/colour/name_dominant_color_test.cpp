@@ -1,9 +1,10 @@
+#include "colour/name_dominant_color.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "colour/hue_category.h"
-#include "colour/name_dominant_color.h"
 #include "colour/nearest_color.h"
 
 namespace tw {
@@ -35,9 +36,12 @@ TEST(NameDominantColor, ExactCodesGiveTheFirstRowsNameInEveryMode) {
     TRGB rgb;
     const char16_t* name;
   };
-  const TCase cases[] = {{Rgb(0, 255, 255), u"Aqua (Cyan)"},   {Rgb(255, 0, 0), u"Red"},
-                         {Rgb(255, 0, 255), u"Fuchsia (Magenta)"}, {Rgb(0, 255, 0), u"Lime (Lightgreen)"},
-                         {Rgb(255, 165, 0), u"Orange"},        {Rgb(123, 104, 238), u"MediumSlateBlue"}};
+  const TCase cases[] = {{Rgb(0, 255, 255), u"Aqua (Cyan)"},
+                         {Rgb(255, 0, 0), u"Red"},
+                         {Rgb(255, 0, 255), u"Fuchsia (Magenta)"},
+                         {Rgb(0, 255, 0), u"Lime (Lightgreen)"},
+                         {Rgb(255, 165, 0), u"Orange"},
+                         {Rgb(123, 104, 238), u"MediumSlateBlue"}};
   for (const TCase& c : cases)
     for (const TNameMode mode : kAllModes) EXPECT_EQ(Name(c.rgb, mode), c.name);
 }
@@ -78,10 +82,12 @@ TEST(NameDominantColor, HueCategoriesCoverEveryName) {
     const char16_t* name;
   };
   const TCase cases[] = {
-      {Rgb(250, 250, 250), u"White~"}, {Rgb(0, 0, 129), u"Blue~"},    {Rgb(20, 30, 40), u"Black~"},
-      {Rgb(140, 130, 120), u"Grey~"},  {Rgb(200, 10, 20), u"Red~"},   {Rgb(200, 100, 10), u"Orange~"},
-      {Rgb(200, 190, 10), u"Yellow~"}, {Rgb(10, 200, 20), u"Green~"}, {Rgb(10, 200, 190), u"Aqua~"},
-      {Rgb(150, 10, 200), u"Purple~"}, {Rgb(220, 10, 40), u"Red~"},
+      {Rgb(250, 250, 250), u"White~"}, {Rgb(0, 0, 129), u"Blue~"},
+      {Rgb(20, 30, 40), u"Black~"},    {Rgb(140, 130, 120), u"Grey~"},
+      {Rgb(200, 10, 20), u"Red~"},     {Rgb(200, 100, 10), u"Orange~"},
+      {Rgb(200, 190, 10), u"Yellow~"}, {Rgb(10, 200, 20), u"Green~"},
+      {Rgb(10, 200, 190), u"Aqua~"},   {Rgb(150, 10, 200), u"Purple~"},
+      {Rgb(220, 10, 40), u"Red~"},
   };
   for (const TCase& c : cases) EXPECT_EQ(Name(c.rgb, TNameMode::nmHueCategory), c.name);
 }

@@ -3,10 +3,12 @@
 #include "colourspace/cmyk_profile.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,31 @@ TEST(CMYKProfile, BuiltinProfileIsAVersion22PrinterProfile) {
   EXPECT_TRUE(SharedCMYKProfile().IsTransforming());
   EXPECT_TRUE(SharedSRGBProfile().IsTransforming());
   EXPECT_TRUE(InitCMYKProfile());
+}
+
+TEST(CMYKProfile, AFailedStateStaysFailed) {
+  // Damaged compressed data: no profile, so no transform, and the outcome is kept.
+  std::vector<unsigned char> damaged(kBuiltinCmykProfileZ,
+                                     kBuiltinCmykProfileZ + kBuiltinCmykProfileZSize);
+  damaged[damaged.size() / 2] ^= 0xFF;
+  TCMYKTransformState state;
+  EXPECT_FALSE(state.Init(damaged, kBuiltinCmykProfileZRawSize));
+  EXPECT_FALSE(state.CMYK().IsTransforming());
+  const std::span<const unsigned char> good(kBuiltinCmykProfileZ, kBuiltinCmykProfileZSize);
+  EXPECT_FALSE(state.Init(good, kBuiltinCmykProfileZRawSize)) << "failure is remembered";
+
+  // Bytes that inflate but are no profile.
+  const std::vector<unsigned char> zeros(300);
+  std::vector<unsigned char> packed(compressBound(300));
+  uLongf packedSize = packed.size();
+  ASSERT_EQ(compress(packed.data(), &packedSize, zeros.data(), zeros.size()), Z_OK);
+  packed.resize(packedSize);
+  TCMYKTransformState notAProfile;
+  EXPECT_FALSE(notAProfile.Init(packed, zeros.size()));
+
+  TCMYKTransformState fresh;
+  EXPECT_TRUE(fresh.Init(good, kBuiltinCmykProfileZRawSize));
+  EXPECT_TRUE(fresh.CMYK().IsTransforming());
 }
 
 TEST(CMYKProfile, PatchesLandNearTheirHues) {

@@ -53,6 +53,22 @@ TEST(DefConvertColor, EveryInputFormToBGR) {
   for (const TCase& c : cases) EXPECT_EQ(Convert(c.in, c.form, csBGR, 2, 6), c.bgr) << c.name;
 }
 
+TEST(DefConvertColor, RowsConvertInPlace) {
+  // Readers may hand the same buffer as input and output when the output is no wider.
+  test::TSettingsGuard guard;
+  for (const bool profile : {false, true}) {
+    ImgGlobalSettings().UseCMYKProfile = profile;
+    for (const TImgColorSpace form :
+         {csRGB, csBGR, csCMYK, csCIELab, csRGB48, csRGB48_SE, csYCBCR}) {
+      TBytes row;
+      for (int i = 0; i < 24; ++i) row.push_back(static_cast<uint8_t>(i * 41 + 7));
+      const TBytes separate = Convert(row, form, csBGR, 4, 12);
+      DefConvertColor(row.data(), form, row.data(), csBGR, 4, nullptr);
+      EXPECT_EQ(TBytes(row.begin(), row.begin() + 12), separate) << "form " << form;
+    }
+  }
+}
+
 TEST(DefConvertColor, BGRToGrayUsesTheWeights) {
   // (r 21 + g 71 + b 8) div 100
   const TBytes in = {0, 0, 255, 0, 255, 0, 255, 0, 0, 10, 20, 30};

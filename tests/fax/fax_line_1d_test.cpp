@@ -164,7 +164,7 @@ TEST(FaxRowMH, RowsStartAtByteBoundaries) {
     TBitWriter one;
     EncodeRow1D(one, expected);
     std::vector<uint8_t> row(2, 0);
-    // The whole strip's length is passed; only the row's own bytes are used.
+    // The bytes left in the strip are passed; only the row's own bytes are used.
     const size_t used =
         DecodeFaxRowMH(row.data(), strip.data() + position, strip.size() - position, 1, width);
     EXPECT_EQ(used, static_cast<size_t>((one.BitCount() + 7) / 8));

@@ -132,6 +132,27 @@ TEST(ICCTexts, LaterTagOfTheSameSignatureWins) {
   EXPECT_EQ(ExtractICCTexts(profile).Copyright, "Two");
 }
 
+TEST(ICCTexts, RandomlyDamagedTablesGiveBoundedTexts) {
+  // Scrambled counts, offsets and sizes, and cut-off data: under the address sanitizer this
+  // shows that no read leaves the bytes; everywhere it shows the length limits hold.
+  const auto intact = BuildProfile({TextTag("cprt", "Copy"), DescTag("Desc"), DescTag("More")});
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 400; ++round) {
+    auto profile = intact;
+    for (int hits = 0; hits < 4; ++hits) {
+      const size_t at = 128 + next() % (profile.size() - 131);
+      PutU32BE(profile, at, next() % 3 == 0 ? next() : next() % 400);
+    }
+    profile.resize(129 + next() % (profile.size() - 128));
+    TImgICC icc;
+    icc.LoadFromBuffer(profile.data(), profile.size());
+    EXPECT_LT(icc.Description().size(), 1000u);
+    EXPECT_LT(icc.Copyright().size(), 1000u);
+    EXPECT_LE(icc.Description().size(), profile.size());
+  }
+}
+
 TEST(ICCTexts, HolderKeepsTextsOfBytesTheEngineRefuses) {
   // A tag table the colour engine cannot make a profile of still yields its texts.
   auto profile = BuildProfile({DescTag("Refused")});

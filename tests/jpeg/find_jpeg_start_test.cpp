@@ -20,8 +20,8 @@ TEST(FindJpegStart, FindsTheStartWithinTheWindowOnly) {
     size_t garbage;
     int64_t expected;
   };
-  for (const TCase c : {TCase{0, 0}, TCase{1, 1}, TCase{100, 100}, TCase{149, 149},
-                        TCase{150, -1}, TCase{400, -1}}) {
+  for (const TCase c : {TCase{0, 0}, TCase{1, 1}, TCase{100, 100}, TCase{149, 149}, TCase{150, -1},
+                        TCase{400, -1}}) {
     const TBytes bytes = WithPrefix(c.garbage, soi);
     TImgMemStream stream = TImgMemStream::View(bytes);
     EXPECT_EQ(FindJpegStart(stream), c.expected) << c.garbage << " leading bytes";

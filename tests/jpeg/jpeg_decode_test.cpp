@@ -6,10 +6,12 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/jpeg/jpeg_reader.h"
 #include "imageio/img_stream.h"
+#include "jpeg/jpeg_test_encoder.h"
 #include "jpeg/jpeg_test_support.h"
 
 namespace tw::test {
@@ -24,11 +26,10 @@ void ExpectRowsEqual(const TImgBitmap& bitmap, const TPnm& reference, int firstR
   for (int y = firstRow; y < lastRow; ++y) {
     for (int x = 0; x < reference.width; ++x) {
       const size_t at = static_cast<size_t>(y * reference.width + x) * reference.channels;
-      const TRGB expected = reference.channels == 3
-                                ? TRGB{reference.samples[at + 2], reference.samples[at + 1],
-                                       reference.samples[at]}
-                                : TRGB{reference.samples[at], reference.samples[at],
-                                       reference.samples[at]};
+      const TRGB expected =
+          reference.channels == 3
+              ? TRGB{reference.samples[at + 2], reference.samples[at + 1], reference.samples[at]}
+              : TRGB{reference.samples[at], reference.samples[at], reference.samples[at]};
       if (!(PixelAt(bitmap, x, y) == expected) && ++mismatches <= 3)
         ADD_FAILURE() << "pixel " << x << "," << y << " differs";
     }
@@ -149,7 +150,11 @@ TEST(JpegDecode, RowLimitStopsEarlyWithoutFailure) {
 
 TEST(JpegDecode, TruncatedDataFillsEveryRowWithWarnings) {
   const TBytes whole = JpegFixture("ycc_64.jpg");
-  const TBytes half(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+  // Cut in the middle of the entropy-coded data.
+  const long scan = FindMarker(whole, 0xDA);
+  ASSERT_GT(scan, 0);
+  const size_t cut = (static_cast<size_t>(scan) + whole.size()) / 2;
+  const TBytes half(whole.begin(), whole.begin() + static_cast<long>(cut));
   TJpegRead read;
   RunJpegRead(read, half);
   EXPECT_FALSE(read.aborted);
@@ -284,6 +289,21 @@ TEST(JpegDecode, AbbreviatedImageWithSeparateTables) {
   TJpegRead withoutTables;
   RunJpegRead(withoutTables, image);
   EXPECT_TRUE(withoutTables.aborted);
+
+  // A tables stream without any bytes fails at once.
+  const TBytes none;
+  TJpegRead emptyTables;
+  RunJpegRead(emptyTables, JpegFixture("ycc_64.jpg"), {}, &none);
+  EXPECT_TRUE(emptyTables.aborted);
+  EXPECT_EQ(emptyTables.rows, 0);
+
+  // Reading the parameters only never looks at the tables.
+  TJpegReadOptions paramsOnly;
+  paramsOnly.ParamsOnly = true;
+  TJpegRead params;
+  RunJpegRead(params, JpegFixture("ycc_64.jpg"), paramsOnly, &none);
+  EXPECT_FALSE(params.aborted);
+  EXPECT_EQ(params.params.Width(), 64);
 }
 
 TEST(JpegDecode, ProgressRisesToOneHundredInSteps) {
@@ -404,8 +424,8 @@ TEST(JpegDecode, StreamErrorsAbortWithoutEscaping) {
     TIOParamsVals params;
     TImgBitmap bitmap(locMemory);
     int rows = -1;
-    EXPECT_NO_THROW(rows = ReadJpegStream(stream, nullptr, &bitmap, false, options, progress,
-                                          params));
+    EXPECT_NO_THROW(rows =
+                        ReadJpegStream(stream, nullptr, &bitmap, false, options, progress, params));
     EXPECT_TRUE(aborted) << "failing after " << failAfter;
     EXPECT_LT(rows, 64);
   }
@@ -419,6 +439,54 @@ TEST(JpegDecode, NoBitmapDecodesNothing) {
   TIOParamsVals params;
   EXPECT_EQ(ReadJpegStream(stream, nullptr, nullptr, false, {}, progress, params), 0);
   EXPECT_EQ(params.Width(), 64);
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST(JpegDecodeColourSpaces, YcckDecodesThroughTheCmykConversion) {
+  // Quadrants white, cyan, magenta, yellow as Adobe-style samples (255 - ink).
+  TBytes samples;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int quadrant = (y / 8) * 2 + x / 8;
+      samples.insert(samples.end(), {static_cast<uint8_t>(quadrant == 1 ? 0 : 255),
+                                     static_cast<uint8_t>(quadrant == 2 ? 0 : 255),
+                                     static_cast<uint8_t>(quadrant == 3 ? 0 : 255), 255});
+    }
+  const TBytes ycck = EncodeJpeg(16, 16, 4, JCS_CMYK, JCS_YCCK, samples);
+  TJpegRead read;
+  RunJpegRead(read, ycck);
+  ASSERT_FALSE(read.aborted);
+  EXPECT_EQ(read.params.JPEG_ColorSpace(), ioJPEG_YCbCrK);
+  EXPECT_EQ(read.params.SamplesPerPixel(), 4);
+
+  TJpegRead cmyk;
+  RunJpegRead(cmyk, JpegFixture("cmyk_16.jpg"));
+  ASSERT_FALSE(cmyk.aborted);
+  for (const auto& [x, y] :
+       {std::pair{3, 3}, std::pair{12, 3}, std::pair{3, 12}, std::pair{12, 12}}) {
+    const TRGB a = PixelAt(read.bitmap, x, y), b = PixelAt(cmyk.bitmap, x, y);
+    EXPECT_NEAR(a.r, b.r, 12) << x << "," << y;
+    EXPECT_NEAR(a.g, b.g, 12) << x << "," << y;
+    EXPECT_NEAR(a.b, b.b, 12) << x << "," << y;
+  }
+}
+
+TEST(JpegDecodeColourSpaces, UnknownColourSpaceAllocatesButWritesNothing) {
+  const TBytes samples(8 * 8 * 2, 200);
+  const TBytes twoComponents = EncodeJpeg(8, 8, 2, JCS_UNKNOWN, JCS_UNKNOWN, samples);
+  TJpegRead read;
+  read.params.SetSamplesPerPixel(7);  // left alone for an unknown colour space
+  RunJpegRead(read, twoComponents);
+  EXPECT_FALSE(read.aborted);
+  EXPECT_EQ(read.rows, 8);
+  EXPECT_EQ(read.params.SamplesPerPixel(), 7);
+  ASSERT_EQ(read.bitmap.PixelFormat(), pf24RGB);
+  EXPECT_TRUE(RowsAreZero(read.bitmap, 0, 8));
 }
 
 }  // namespace

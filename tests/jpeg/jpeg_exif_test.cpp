@@ -118,3 +118,35 @@ TEST(JpegExif, FullDecodeOfAnExifFileKeepsTheParameters) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST(JpegExif, OrientationIsAppliedOnlyWhenAsked) {
+  const TPnm stored = PnmFixture("exif_orientation6.ppm");  // 32 x 16, as the file holds it
+  TJpegRead plain;
+  RunJpegRead(plain, JpegFixture("exif_orientation6.jpg"));
+  ASSERT_FALSE(plain.aborted);
+  EXPECT_EQ(plain.bitmap.Width(), 32);
+  EXPECT_EQ(plain.params.EXIF_Orientation(), 6);
+
+  TJpegRead upright;
+  upright.params.SetJPEG_EnableAdjustOrientation(true);
+  RunJpegRead(upright, JpegFixture("exif_orientation6.jpg"));
+  ASSERT_FALSE(upright.aborted);
+  ASSERT_EQ(upright.bitmap.Width(), 16);
+  ASSERT_EQ(upright.bitmap.Height(), 32);
+  EXPECT_EQ(upright.params.Width(), 16);
+  EXPECT_EQ(upright.params.Height(), 32);
+  EXPECT_EQ(upright.params.EXIF_Orientation(), 1);
+  // Turned clockwise: the stored picture's bottom-left corner is now at the top left.
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const size_t at = static_cast<size_t>((15 - x) * stored.width + y) * 3;
+      const TRGB expected{stored.samples[at + 2], stored.samples[at + 1], stored.samples[at]};
+      ASSERT_EQ(PixelAt(upright.bitmap, x, y), expected) << x << "," << y;
+    }
+}
+
+}  // namespace
+}  // namespace tw::test

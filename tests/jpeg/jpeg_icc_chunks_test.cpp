@@ -24,6 +24,7 @@ TBytes IccChunk(int sequence, int count, const TBytes& data) {
 // A real profile (lcms's sRGB), so the assembled bytes can be checked for validity too.
 TBytes SRGBProfileBytes() {
   cmsHPROFILE profile = cmsCreate_sRGBProfile();
+  cmsSetProfileVersion(profile, 2.1);  // version 2 texts carry a description
   cmsUInt32Number size = 0;
   cmsSaveProfileToMem(profile, nullptr, &size);
   TBytes bytes(size);

@@ -38,7 +38,11 @@ TBytes WithJfifDensity(TBytes jpeg, int unit, int x, int y) {
 
 TBytes IptcBlock() {
   // "Photoshop 3.0", an 8BIM IPTC resource, one record 2:120 (caption).
-  return Text("Photoshop 3.0\0" "8BIM\x04\x04\0\0\0\0\0\x0b" "\x1c\x02\x78\0\x06" "Caught"s);
+  return Text(
+      "Photoshop 3.0\0"
+      "8BIM\x04\x04\0\0\0\0\0\x0b"
+      "\x1c\x02\x78\0\x06"
+      "Caught"s);
 }
 
 TEST(JpegMarkers, ListHoldsEverySavedMarkerButTheFirstApp0) {
@@ -72,12 +76,10 @@ TEST(JpegMarkers, ResolutionFromJfifDensity) {
     int dpiX, dpiY;
   };
   const TCase cases[] = {
-      {1, 300, 300, 300, 300},  // dots per inch
-      {2, 118, 118, 299, 299},  // dots per centimetre, truncated
-      {2, 1, 40, 2, 101},
-      {0, 1, 1, 1, 1},          // aspect ratio only
-      {0, 2, 3, 2, 3},
-      {3, 50, 50, 300, 300},    // unknown unit: the record's values stay
+      {1, 300, 300, 300, 300},                         // dots per inch
+      {2, 118, 118, 299, 299},                         // dots per centimetre, truncated
+      {2, 1, 40, 2, 101},      {0, 1, 1, 1, 1},        // aspect ratio only
+      {0, 2, 3, 2, 3},         {3, 50, 50, 300, 300},  // unknown unit: the record's values stay
   };
   const TBytes base = JpegFixture("ycc_64.jpg");
   for (const TCase& c : cases) {
@@ -122,8 +124,10 @@ TEST(JpegMarkers, XmpPacketAfterTheNamespace) {
   const TCase cases[] = {
       {"plain packet", {xmp}, true, packet},
       {"short and other APP1 first", {shortXmp, otherApp1, xmp}, true, packet},
-      {"first packet wins", {xmp, Segment(kApp1, Text("http://ns.adobe.com/xap/1.0/\0second"s))},
-       true, packet},
+      {"first packet wins",
+       {xmp, Segment(kApp1, Text("http://ns.adobe.com/xap/1.0/\0second"s))},
+       true,
+       packet},
       {"metadata option off", {xmp}, false, ""},
       {"only a short one", {shortXmp}, true, ""},
   };

@@ -40,7 +40,9 @@ TBytes Segment(uint8_t code, const TBytes& payload) {
   return segment;
 }
 
-TBytes Text(const std::string& text) { return TBytes(text.begin(), text.end()); }
+TBytes Text(const std::string& text) {
+  return TBytes(text.begin(), text.end());
+}
 
 TBytes InsertAt(const TBytes& jpeg, size_t offset, const std::vector<TBytes>& segments) {
   TBytes out(jpeg.begin(), jpeg.begin() + static_cast<long>(offset));

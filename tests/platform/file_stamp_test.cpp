@@ -44,8 +44,7 @@ class TTimeZone {
 class TTempDir {
  public:
   TTempDir()
-      : fPath(std::filesystem::temp_directory_path() /
-              ("tw-stamp-" + std::to_string(getpid()))) {
+      : fPath(std::filesystem::temp_directory_path() / ("tw-stamp-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(fPath);
   }
   ~TTempDir() {
@@ -80,8 +79,8 @@ TEST(FileStamp, DateNumbersCountDaysFromTheEndOf1899) {
            TCase{1899, 12, 29, 6, 0, 0, 0, -1.25},
            TCase{2024, 2, 29, 23, 59, 59, 999, 45351.0 + 86'399'999.0 / 86'400'000.0},
        }) {
-    EXPECT_DOUBLE_EQ(c.expected, EncodeDateTime(c.year, c.month, c.day, c.hour, c.minute,
-                                                c.second, c.ms))
+    EXPECT_DOUBLE_EQ(c.expected,
+                     EncodeDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second, c.ms))
         << c.year << "-" << c.month << "-" << c.day;
   }
 }

@@ -37,7 +37,10 @@ TEST(Utf, MalformedUtf8BecomesReplacementCharacters) {
     std::u16string utf16;
   };
   for (const TCase& c : {
-           TCase{"stray continuation", "a\x80" "b", u"a\uFFFDb"},
+           TCase{"stray continuation",
+                 "a\x80"
+                 "b",
+                 u"a\uFFFDb"},
            TCase{"invalid lead", "\xFF\xFE", u"\uFFFD\uFFFD"},
            TCase{"overlong slash", "\xC0\xAF", u"\uFFFD"},
            TCase{"overlong three bytes", "\xE0\x80\xAF", u"\uFFFD"},
@@ -53,8 +56,10 @@ TEST(Utf, MalformedUtf8BecomesReplacementCharacters) {
 
 TEST(Utf, LoneSurrogatesBecomeReplacementCharacters) {
   const std::string replacement = "\xEF\xBF\xBD";
-  EXPECT_EQ("a" + replacement + "b", Utf16ToUtf8(u"a\xD800" u"b"));
-  EXPECT_EQ("a" + replacement + "b", Utf16ToUtf8(u"a\xDC00" u"b"));
+  EXPECT_EQ("a" + replacement + "b", Utf16ToUtf8(u"a\xD800"
+                                                 u"b"));
+  EXPECT_EQ("a" + replacement + "b", Utf16ToUtf8(u"a\xDC00"
+                                                 u"b"));
   EXPECT_EQ("a" + replacement, Utf16ToUtf8(u"a\xD83D"));
   EXPECT_EQ(replacement + replacement, Utf16ToUtf8(u"\xDE00\xD83D"));
 }

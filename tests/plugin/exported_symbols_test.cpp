@@ -32,8 +32,7 @@ std::set<std::string> DefinedDynamicSymbols(const std::vector<char>& elf) {
   for (int i = 0; i < header.e_shnum; ++i) {
     const auto section = At<Elf64_Shdr>(elf, header.e_shoff + i * sizeof(Elf64_Shdr));
     if (section.sh_type != SHT_DYNSYM) continue;
-    const auto strings =
-        At<Elf64_Shdr>(elf, header.e_shoff + section.sh_link * sizeof(Elf64_Shdr));
+    const auto strings = At<Elf64_Shdr>(elf, header.e_shoff + section.sh_link * sizeof(Elf64_Shdr));
     for (std::size_t at = 0; at + sizeof(Elf64_Sym) <= section.sh_size; at += sizeof(Elf64_Sym)) {
       const auto symbol = At<Elf64_Sym>(elf, section.sh_offset + at);
       const int binding = ELF64_ST_BIND(symbol.st_info);
@@ -41,7 +40,8 @@ std::set<std::string> DefinedDynamicSymbols(const std::vector<char>& elf) {
       if (binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE) continue;
       const std::size_t nameAt = strings.sh_offset + symbol.st_name;
       if (nameAt >= elf.size()) throw std::runtime_error("ELF name out of range");
-      names.insert(std::string(elf.data() + nameAt, strnlen(elf.data() + nameAt, elf.size() - nameAt)));
+      names.insert(
+          std::string(elf.data() + nameAt, strnlen(elf.data() + nameAt, elf.size() - nameAt)));
     }
   }
   return names;
@@ -54,9 +54,12 @@ TEST(ExportedSymbols, ExactlyTheSevenEntryPoints) {
   ASSERT_EQ(ELFCLASS64, elf[EI_CLASS]);
 
   const std::set<std::string> expected = {
-      "ContentGetDetectString",       "ContentGetSupportedField",
-      "ContentGetValue",              "ContentGetValueW",
-      "ContentPluginUnloading",       "ContentSendStateInformation",
+      "ContentGetDetectString",
+      "ContentGetSupportedField",
+      "ContentGetValue",
+      "ContentGetValueW",
+      "ContentPluginUnloading",
+      "ContentSendStateInformation",
       "ContentSendStateInformationW",
   };
   EXPECT_EQ(expected, DefinedDynamicSymbols(elf));

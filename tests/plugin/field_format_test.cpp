@@ -80,7 +80,9 @@ TEST(ValueBuffer, TextIsCutToHalfTheByteCount) {
     TValueBuffer buffer(bytes.data(), c.maxlen);
     ASSERT_TRUE(buffer.WriteText(u"#0580FF")) << c.maxlen;
     EXPECT_EQ(std::u16string(c.expected), TextAt(bytes, 0)) << c.maxlen;
-    ExpectUntouchedFrom(bytes, std::min<std::size_t>(c.maxlen, (std::char_traits<char16_t>::length(c.expected) + 1) * 2));
+    ExpectUntouchedFrom(
+        bytes,
+        std::min<std::size_t>(c.maxlen, (std::char_traits<char16_t>::length(c.expected) + 1) * 2));
   }
 }
 

@@ -109,8 +109,8 @@ TEST(DetectString, WholeAndCut) {
   Plugin().GetDetectString(buffer, sizeof buffer);
   EXPECT_EQ(full, buffer);
 
-  for (const int maxlen : {1, 2, 10, static_cast<int>(full.size()),
-                           static_cast<int>(full.size()) + 1}) {
+  for (const int maxlen :
+       {1, 2, 10, static_cast<int>(full.size()), static_cast<int>(full.size()) + 1}) {
     std::memset(buffer, kSentinel, sizeof buffer);
     Plugin().GetDetectString(buffer, maxlen);
     EXPECT_EQ(full.substr(0, maxlen - 1), buffer) << maxlen;

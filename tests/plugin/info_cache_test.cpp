@@ -87,9 +87,9 @@ TEST(InfoCache, NewDirectoryFlushesFromFiveThousandPaths) {
     int state;
     std::size_t left;
   };
-  for (const TCase& c : {TCase{4999, 1, 4999}, TCase{5000, 1, 0}, TCase{5001, 1, 0},
-                         TCase{10000, 2, 10000}, TCase{10000, 0, 10000}, TCase{10000, -1, 10000},
-                         TCase{0, 1, 0}}) {
+  for (const TCase& c :
+       {TCase{4999, 1, 4999}, TCase{5000, 1, 0}, TCase{5001, 1, 0}, TCase{10000, 2, 10000},
+        TCase{10000, 0, 10000}, TCase{10000, -1, 10000}, TCase{0, 1, 0}}) {
     TInfoCache cache;
     FillWithPaths(cache, c.paths);
     cache.StateChanged(c.state);

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -42,8 +44,8 @@ TRgbPicture QuarterAzurePicture() {
   TRgbPicture picture;
   picture.width = 4;
   picture.height = 2;
-  picture.pixels = {kAzure, {10, 20, 30}, {40, 50, 60}, {70, 80, 90},
-                    {1, 2, 3}, kAzure,    {9, 9, 9},    {200, 100, 50}};
+  picture.pixels = {kAzure,    {10, 20, 30}, {40, 50, 60}, {70, 80, 90},
+                    {1, 2, 3}, kAzure,       {9, 9, 9},    {200, 100, 50}};
   return picture;
 }
 
@@ -110,7 +112,8 @@ class ValueRequest : public ::testing::Test {
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = PathOf(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   std::string WritePicture(const std::string& name, const TRgbPicture& picture) {
@@ -129,12 +132,10 @@ class ValueRequest : public ::testing::Test {
     answer.rc = Plugin().GetValueW(path.c_str(), field, 0, answer.bytes.data(), maxlen, flags);
     return answer;
   }
-  static TAnswer Ask(const std::string& path, int field, int maxlen = kHostMaxLen,
-                     int flags = 0) {
+  static TAnswer Ask(const std::string& path, int field, int maxlen = kHostMaxLen, int flags = 0) {
     return AskW(tw::Utf8ToUtf16(path), field, maxlen, flags);
   }
-  static TAnswer Ask8(const std::string& path, int field, int maxlen = kHostMaxLen,
-                      int flags = 0) {
+  static TAnswer Ask8(const std::string& path, int field, int maxlen = kHostMaxLen, int flags = 0) {
     TAnswer answer;
     answer.bytes.fill(kSentinel);
     answer.rc = Plugin().GetValue(path.c_str(), field, 0, answer.bytes.data(), maxlen, flags);
@@ -149,15 +150,15 @@ class ValueRequest : public ::testing::Test {
 };
 
 // Skips the test while the TIFF parameters reader is not yet part of the build.
-#define REQUIRE_TIFF_PARAMETERS(path)                                              \
-  do {                                                                             \
+#define REQUIRE_TIFF_PARAMETERS(path)                                                \
+  do {                                                                               \
     if (Ask(path, 3).rc == -3) GTEST_SKIP() << "TIFF parameters cannot be read yet"; \
   } while (0)
 
 // Skips the test while TIFF pictures do not decode yet.
-#define REQUIRE_TIFF_PIXELS(path)                                                    \
-  do {                                                                               \
-    REQUIRE_TIFF_PARAMETERS(path);                                                   \
+#define REQUIRE_TIFF_PIXELS(path)                                                       \
+  do {                                                                                  \
+    REQUIRE_TIFF_PARAMETERS(path);                                                      \
     if (Ask(path, 5).Text().empty()) GTEST_SKIP() << "TIFF pictures do not decode yet"; \
   } while (0)
 
@@ -189,6 +190,8 @@ TEST_F(ValueRequest, FilesWithoutParametersAnswerEmptyForEveryField) {
       WriteFile("text.jpg", {'h', 'e', 'l', 'l', 'o', '\n'}),
       WriteFile("empty.tif", {}),
       WriteFile("cut.tif", {'I', 'I', 42, 0}),
+      WritePicture("tiff-named.jpg", QuarterAzurePicture()),
+      WritePicture("tiff-named.psd", QuarterAzurePicture()),
       "",
   };
   for (const std::string& path : paths) {
@@ -311,7 +314,9 @@ TEST_F(ValueRequest, PercentTextUsesTheLocaleDecimalSeparator) {
     tw::test::TCommaDecimalLocale comma;
     if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma";
     EXPECT_EQ(u"0,0 %", Ask(dot, 9).Text(8));
-    if (pixels) EXPECT_EQ(u"25,0 %", Ask(quarter, 9).Text(8));
+    if (pixels) {
+      EXPECT_EQ(u"25,0 %", Ask(quarter, 9).Text(8));
+    }
   }
   EXPECT_EQ(u"0.0 %", Ask(dot, 9).Text(8));
 }
@@ -431,6 +436,26 @@ TEST_F(ValueRequest, ColourIsComputedOnceAndCachedWithTheFile) {
   EXPECT_EQ(100.0, Ask(path, 9).Double());
 }
 
+TEST_F(ValueRequest, ColourOfAFileThatTurnedUnreadableUnderItsCachedStamp) {
+  const std::string path = WritePicture("quarter.tif", QuarterAzurePicture());
+  REQUIRE_TIFF_PARAMETERS(path);
+  Plugin().PluginUnloading();
+  const time_t base = 1'600'000'000;
+  SetWriteTime(path, base);
+  EXPECT_EQ(4, Width(path));
+
+  // Same size and time, but no longer a picture: the colour needs the file and gets nothing,
+  // the parameters still come from the cache.
+  WriteFile("quarter.tif", std::vector<uint8_t>(std::filesystem::file_size(path), 'x'));
+  SetWriteTime(path, base);
+  for (const int field : {5, 7, 9}) {
+    const TAnswer answer = Ask(path, field);
+    EXPECT_EQ(-3, answer.rc) << field;
+    EXPECT_TRUE(answer.UntouchedFrom(0)) << field;
+  }
+  EXPECT_EQ(4, Width(path));
+}
+
 TEST_F(ValueRequest, PathsDifferingInCaseAreTwoFiles) {
   const std::string lower = WritePicture("pic.tif", PlainPicture(4, 2, {1, 2, 3}));
   const std::string upper = WritePicture("PIC.tif", PlainPicture(2, 4, {1, 2, 3}));
@@ -494,7 +519,8 @@ TEST_F(ValueRequest, LoneSurrogateInAPathIsHarmless) {
 TEST_F(ValueRequest, ConcurrentRequestsNotificationsAndUnloading) {
   std::vector<std::string> paths;
   for (int i = 0; i < 4; ++i) {
-    paths.push_back(WritePicture("p" + std::to_string(i) + ".tif", PlainPicture(i + 2, 3, {9, 8, 7})));
+    paths.push_back(
+        WritePicture("p" + std::to_string(i) + ".tif", PlainPicture(i + 2, 3, {9, 8, 7})));
   }
   REQUIRE_TIFF_PARAMETERS(paths[0]);
   std::atomic<int> wrong{0};
@@ -517,6 +543,40 @@ TEST_F(ValueRequest, ConcurrentRequestsNotificationsAndUnloading) {
   });
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(0, wrong.load());
+}
+
+TEST(PluginLifetime, LoadUnloadAndLoadAgain) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // In a fresh process: the library's start and end run twice with a filled cache, the
+  // second time at process exit.
+  EXPECT_EXIT(
+      {
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("tw-lifetime-" + std::to_string(getpid()) + ".tif"))
+                                     .string();
+        std::ofstream(path, std::ios::binary) << std::string(
+            reinterpret_cast<const char*>(tw::test::RgbTiff(PlainPicture(3, 2, {1, 2, 3})).data()),
+            tw::test::RgbTiff(PlainPicture(3, 2, {1, 2, 3})).size());
+        const std::u16string widePath = tw::Utf8ToUtf16(path);
+        for (int cycle = 0; cycle < 2; ++cycle) {
+          void* handle = dlopen(TW_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+          if (handle == nullptr) std::_Exit(10);
+          auto getValue =
+              reinterpret_cast<TPluginLibrary::GetValueWFn>(dlsym(handle, "ContentGetValueW"));
+          auto unloading = reinterpret_cast<TPluginLibrary::PluginUnloadingFn>(
+              dlsym(handle, "ContentPluginUnloading"));
+          if (getValue == nullptr || unloading == nullptr) std::_Exit(11);
+          char buffer[64];
+          getValue(widePath.c_str(), 3, 0, buffer, sizeof buffer, 0);
+          unloading();
+          getValue(widePath.c_str(), 3, 0, buffer, sizeof buffer, 0);
+          getValue(u"/nonexistent/a.tif", 3, 0, buffer, sizeof buffer, 0);
+          if (cycle == 0 && dlclose(handle) != 0) std::_Exit(14);
+        }
+        std::remove(path.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

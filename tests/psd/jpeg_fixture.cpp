@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+// jpeglib.h needs size_t and FILE declared before it.
+// clang-format off
 #include <jpeglib.h>
+// clang-format on
 
 namespace tw::test {
 
 std::vector<uint8_t> SolidJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-  jpeg_compress_struct cinfo {};
-  jpeg_error_mgr jerr {};
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr jerr{};
   cinfo.err = jpeg_std_error(&jerr);
   jpeg_create_compress(&cinfo);
   unsigned char* buffer = nullptr;

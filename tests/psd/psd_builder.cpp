@@ -8,8 +8,12 @@ TBigEndianWriter& TBigEndianWriter::U8(uint32_t v) {
   bytes.push_back(static_cast<uint8_t>(v));
   return *this;
 }
-TBigEndianWriter& TBigEndianWriter::U16(uint32_t v) { return U8(v >> 8).U8(v); }
-TBigEndianWriter& TBigEndianWriter::U32(uint32_t v) { return U16(v >> 16).U16(v); }
+TBigEndianWriter& TBigEndianWriter::U16(uint32_t v) {
+  return U8(v >> 8).U8(v);
+}
+TBigEndianWriter& TBigEndianWriter::U32(uint32_t v) {
+  return U16(v >> 16).U16(v);
+}
 TBigEndianWriter& TBigEndianWriter::Raw(const TBytes& data) {
   bytes.insert(bytes.end(), data.begin(), data.end());
   return *this;
@@ -99,7 +103,7 @@ TPSDBuilder& TPSDBuilder::RawResources(TBytes section) {
   return *this;
 }
 
-TPSDBuilder& TPSDBuilder::Layer(TPSDLayerSpec layer) {
+TPSDBuilder& TPSDBuilder::Layer(TPSDLayerDesc layer) {
   fLayers.push_back(std::move(layer));
   return *this;
 }
@@ -147,11 +151,11 @@ TBytes TPSDBuilder::LayerSection() const {
   if (fLayers.empty() && !fLayerCount) return {};
   TBigEndianWriter info;
   info.U16(static_cast<uint16_t>(fLayerCount.value_or(static_cast<int16_t>(fLayers.size()))));
-  for (const TPSDLayerSpec& layer : fLayers) {
+  for (const TPSDLayerDesc& layer : fLayers) {
     info.U32(static_cast<uint32_t>(layer.top)).U32(static_cast<uint32_t>(layer.left));
     info.U32(static_cast<uint32_t>(layer.bottom)).U32(static_cast<uint32_t>(layer.right));
     info.U16(static_cast<uint32_t>(layer.channels.size()));
-    for (const TPSDLayerChannelSpec& channel : layer.channels) {
+    for (const TPSDLayerChannelDesc& channel : layer.channels) {
       info.U16(static_cast<uint16_t>(channel.id));
       info.U32(channel.recordedLength.value_or(static_cast<uint32_t>(channel.data.size())));
     }
@@ -167,8 +171,8 @@ TBytes TPSDBuilder::LayerSection() const {
       extra.Text("8BIM").Text(key).U32(static_cast<uint32_t>(data.size())).Raw(data);
     info.U32(static_cast<uint32_t>(extra.bytes.size())).Raw(extra.bytes);
   }
-  for (const TPSDLayerSpec& layer : fLayers)
-    for (const TPSDLayerChannelSpec& channel : layer.channels) info.Raw(channel.data);
+  for (const TPSDLayerDesc& layer : fLayers)
+    for (const TPSDLayerChannelDesc& channel : layer.channels) info.Raw(channel.data);
   if (info.bytes.size() % 2 != 0) info.U8(0);
   TBigEndianWriter section;
   section.U32(static_cast<uint32_t>(info.bytes.size())).Raw(info.bytes);

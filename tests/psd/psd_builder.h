@@ -3,8 +3,8 @@
 // raw or PackBits-compressed. Every length can be overridden to build damaged files.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,23 +27,23 @@ struct TBigEndianWriter {
 TBytes PackBitsRow(const TBytes& row);
 
 // One channel of a layer: its identifier and its data, the compression field included.
-struct TPSDLayerChannelSpec {
+struct TPSDLayerChannelDesc {
   int16_t id = 0;
   TBytes data;
   std::optional<uint32_t> recordedLength;  // the length written into the record
 };
 
-struct TPSDLayerSpec {
+struct TPSDLayerDesc {
   int32_t top = 0;
   int32_t left = 0;
   int32_t bottom = 0;
   int32_t right = 0;
-  std::vector<TPSDLayerChannelSpec> channels;
+  std::vector<TPSDLayerChannelDesc> channels;
   std::string blendMode = "norm";
   uint8_t opacity = 255;
   uint8_t clipping = 0;
   uint8_t flags = 0;
-  TBytes maskBlock;             // the mask data after its length (empty: no mask)
+  TBytes maskBlock;  // the mask data after its length (empty: no mask)
   TBytes blendingRanges;
   std::string name;
   std::vector<std::pair<std::string, TBytes>> additional;  // key and data of "8BIM" blocks
@@ -65,7 +65,7 @@ class TPSDBuilder {
   TPSDBuilder& Resource(uint16_t id, TBytes data, const std::string& name = "");
   // Resource bytes exactly as given (for damaged blocks).
   TPSDBuilder& RawResources(TBytes section);
-  TPSDBuilder& Layer(TPSDLayerSpec layer);
+  TPSDBuilder& Layer(TPSDLayerDesc layer);
   // Writes the layer count as given (negative counts, or a count that lies).
   TPSDBuilder& LayerCount(int16_t count);
   TPSDBuilder& LayerSectionBytes(TBytes section);  // replaces the whole section after its length
@@ -90,7 +90,7 @@ class TPSDBuilder {
   TBytes fColorModeData;
   TBytes fResources;
   std::optional<TBytes> fRawResources;
-  std::vector<TPSDLayerSpec> fLayers;
+  std::vector<TPSDLayerDesc> fLayers;
   std::optional<int16_t> fLayerCount;
   std::optional<TBytes> fLayerSectionBytes;
   TBytes fMerged;

@@ -10,7 +10,7 @@ namespace tw::test {
 namespace {
 
 TBytes RichFile(int compression) {
-  TPSDLayerSpec layer;
+  TPSDLayerDesc layer;
   layer.top = 0;
   layer.left = 1;
   layer.bottom = 2;
@@ -86,7 +86,8 @@ TEST(PSDDamage, AbsurdDimensionsAreRefusedWithoutAllocating) {
   for (const TCase& c : cases) {
     TBigEndianWriter data;
     data.U16(static_cast<uint32_t>(c.compression)).Raw(TBytes(600, 0x81));
-    const TBytes file = TPSDBuilder(3, c.height, c.width, c.depth, 3).MergedBytes(data.bytes).Build();
+    const TBytes file =
+        TPSDBuilder(3, c.height, c.width, c.depth, 3).MergedBytes(data.bytes).Build();
     const TPSDReadResult read = ReadPSD(file, {.prefill = 7});
     EXPECT_TRUE(read.aborted) << c.what;
     EXPECT_EQ(read.bitmap->Width(), 3) << c.what;  // untouched
@@ -109,7 +110,7 @@ TEST(PSDDamage, PackBitsRowsMissingAtTheEndStayZero) {
   TBytes file = TPSDBuilder(3, 2, 64, 8, 3)
                     .Merged({TBytes(128, 10), TBytes(128, 20), TBytes(128, 30)}, 1)
                     .Build();
-  file.resize(file.size() - 2);  // the last row of the last channel is gone
+  file.erase(file.end() - 2, file.end());  // the last row of the last channel is gone
   const TPSDReadResult read = ReadPSD(file);
   ASSERT_EQ(read.bitmap->Width(), 64);
   EXPECT_EQ(Pixel24(*read.bitmap, 5, 0), (TRGB{30, 20, 10}));
@@ -121,7 +122,7 @@ TEST(PSDDamage, PackBitsRowsThatOverflowAreCutToTheRow) {
   // the row holds.
   TBigEndianWriter data;
   data.U16(1).U16(2).U16(3).U16(2);
-  data.U8(0x81).U8(0x11);          // channel 0: run of 128
+  data.U8(0x81).U8(0x11);           // channel 0: run of 128
   data.U8(0x7F).U8(0x22).U8(0x23);  // channel 1: literal of 128 with 2 bytes present
   data.U8(0x81).U8(0x33);
   const TPSDReadResult read = ReadPSD(TPSDBuilder(3, 1, 4, 8, 3).MergedBytes(data.bytes).Build());
@@ -137,15 +138,25 @@ TEST(PSDDamage, HostileLayerSectionLengths) {
     TBytes section;
   } cases[] = {
       {"count without records", TBigEndianWriter().U32(100).U16(1).bytes},
-      {"channel count beyond the file", TBigEndianWriter().U32(100).U16(1).U32(0).U32(0).U32(5).U32(5).U16(0xFFFF).bytes},
-      {"huge extra data", TBigEndianWriter().U32(100).U16(1).U32(0).U32(0).U32(5).U32(5).U16(0).Text("8BIMnorm").U32(0xFF000000u).U32(0xFFFFFFF0u).bytes},
+      {"channel count beyond the file",
+       TBigEndianWriter().U32(100).U16(1).U32(0).U32(0).U32(5).U32(5).U16(0xFFFF).bytes},
+      {"huge extra data", TBigEndianWriter()
+                              .U32(100)
+                              .U16(1)
+                              .U32(0)
+                              .U32(0)
+                              .U32(5)
+                              .U32(5)
+                              .U16(0)
+                              .Text("8BIMnorm")
+                              .U32(0xFF000000u)
+                              .U32(0xFFFFFFF0u)
+                              .bytes},
       {"many layers", TBigEndianWriter().U32(100).U16(0x7FFF).bytes},
   };
   for (const TCase& c : cases) {
-    const TBytes file = TPSDBuilder(3, 1, 1, 8, 3)
-                            .LayerSectionBytes(c.section)
-                            .Merged({{1}, {2}, {3}}, 0)
-                            .Build();
+    const TBytes file =
+        TPSDBuilder(3, 1, 1, 8, 3).LayerSectionBytes(c.section).Merged({{1}, {2}, {3}}, 0).Build();
     const TPSDReadResult read = ReadPSD(file, {.loadLayers = true});
     EXPECT_TRUE(read.layers.empty()) << c.what;
   }

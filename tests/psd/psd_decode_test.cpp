@@ -10,7 +10,9 @@
 namespace tw::test {
 namespace {
 
-TBytes Plane(std::initializer_list<uint8_t> bytes) { return TBytes(bytes); }
+TBytes Plane(std::initializer_list<uint8_t> bytes) {
+  return TBytes(bytes);
+}
 
 TBytes Words(std::initializer_list<uint16_t> words) {
   TBigEndianWriter w;
@@ -37,11 +39,11 @@ TEST(PSDDecode, RgbRawAndPackBitsGiveTheSameBlueGreenRedPixels) {
 }
 
 TEST(PSDDecode, FourthRgbChannelIsAlphaFifthIsIgnored) {
-  const TPSDReadResult read = ReadPSD(TPSDBuilder(5, 1, 2, 8, 3)
-                                          .Merged({Plane({1, 2}), Plane({3, 4}), Plane({5, 6}),
-                                                   Plane({0, 200}), Plane({99, 99})},
-                                                  1)
-                                          .Build());
+  const TPSDReadResult read = ReadPSD(
+      TPSDBuilder(5, 1, 2, 8, 3)
+          .Merged({Plane({1, 2}), Plane({3, 4}), Plane({5, 6}), Plane({0, 200}), Plane({99, 99})},
+                  1)
+          .Build());
   ASSERT_TRUE(read.bitmap->HasAlphaChannel());
   const uint8_t* alpha = read.bitmap->AlphaChannel().GetScanLine(0);
   EXPECT_EQ(alpha[0], 0);
@@ -50,11 +52,10 @@ TEST(PSDDecode, FourthRgbChannelIsAlphaFifthIsIgnored) {
 }
 
 TEST(PSDDecode, SixteenBitRgbKeepsWordsNativelyAndHighBytesAfterConversion) {
-  const TBytes file = TPSDBuilder(3, 1, 2, 16, 3)
-                          .Merged({Words({0x1234, 0xFF00}), Words({0x5678, 0x0080}),
-                                   Words({0x9ABC, 0x8000})},
-                                  1)
-                          .Build();
+  const TBytes file =
+      TPSDBuilder(3, 1, 2, 16, 3)
+          .Merged({Words({0x1234, 0xFF00}), Words({0x5678, 0x0080}), Words({0x9ABC, 0x8000})}, 1)
+          .Build();
   const TPSDReadResult native = ReadPSD(file, {.native = true});
   ASSERT_EQ(native.bitmap->PixelFormat(), pf48RGB);
   uint16_t words[6];
@@ -77,17 +78,16 @@ TEST(PSDDecode, GrayAndDuotoneAtEightAndSixteenBits) {
     TImgPixelFormat native;
     uint8_t gray;
   } cases[] = {
-      {1, 8, Plane({0x77}), pf8g, 0x77},
-      {1, 16, Words({0x1234}), pf16g, 0x12},
-      {8, 8, Plane({0x40}), pf8g, 0x40},
-      {8, 16, Words({0xFE01}), pf16g, 0xFE},
+      {1, 8, Plane({0x77}), pf8g, 0x77}, {1, 16, Words({0x1234}), pf16g, 0x12},
+      {8, 8, Plane({0x40}), pf8g, 0x40}, {8, 16, Words({0xFE01}), pf16g, 0xFE},
       {7, 8, Plane({0x33}), pf8g, 0x33},
   };
   for (const TCase& c : cases) {
     const TBytes file = TPSDBuilder(1, 1, 1, c.depth, c.mode).Merged({c.plane}, 0).Build();
     EXPECT_EQ(ReadPSD(file, {.native = true}).bitmap->PixelFormat(), c.native) << c.mode;
     const TPSDReadResult rgb = ReadPSD(file);
-    EXPECT_EQ(Pixel24(*rgb.bitmap, 0, 0), (TRGB{c.gray, c.gray, c.gray})) << c.mode << "/" << c.depth;
+    EXPECT_EQ(Pixel24(*rgb.bitmap, 0, 0), (TRGB{c.gray, c.gray, c.gray}))
+        << c.mode << "/" << c.depth;
   }
 }
 
@@ -103,11 +103,10 @@ TEST(PSDDecode, GraySecondChannelIsAlphaAtBothDepths) {
 TEST(PSDDecode, CmykIsHeldInvertedAndConvertedThroughTheProfile) {
   // File bytes are 255 minus the ink: all 255 is paper white, (0, 0, 0, 255) full cyan,
   // magenta and yellow without black.
-  const TBytes file = TPSDBuilder(4, 1, 2, 8, 4)
-                          .Merged({Plane({255, 0}), Plane({255, 255}), Plane({255, 255}),
-                                   Plane({255, 255})},
-                                  0)
-                          .Build();
+  const TBytes file =
+      TPSDBuilder(4, 1, 2, 8, 4)
+          .Merged({Plane({255, 0}), Plane({255, 255}), Plane({255, 255}), Plane({255, 255})}, 0)
+          .Build();
   const TPSDReadResult native = ReadPSD(file, {.native = true});
   ASSERT_EQ(native.bitmap->PixelFormat(), pfCMYK);
   const uint8_t* px = native.bitmap->GetScanLine(0);
@@ -126,9 +125,10 @@ TEST(PSDDecode, CmykIsHeldInvertedAndConvertedThroughTheProfile) {
 }
 
 TEST(PSDDecode, SixteenBitCmykKeepsHighBytes) {
-  const TBytes file = TPSDBuilder(4, 1, 1, 16, 4)
-                          .Merged({Words({0x12FF}), Words({0x3400}), Words({0x56AA}), Words({0x7801})}, 0)
-                          .Build();
+  const TBytes file =
+      TPSDBuilder(4, 1, 1, 16, 4)
+          .Merged({Words({0x12FF}), Words({0x3400}), Words({0x56AA}), Words({0x7801})}, 0)
+          .Build();
   const TPSDReadResult native = ReadPSD(file, {.native = true});
   ASSERT_EQ(native.bitmap->PixelFormat(), pfCMYK);
   const uint8_t* px = native.bitmap->GetScanLine(0);
@@ -141,12 +141,13 @@ TEST(PSDDecode, SixteenBitCmykKeepsHighBytes) {
 TEST(PSDDecode, LabOffsetsBecomeSignedAndWhiteStaysWhite) {
   for (int depth : {8, 16}) {
     const TBytes file =
-        depth == 8 ? TPSDBuilder(3, 1, 2, 8, 9)
-                         .Merged({Plane({255, 0}), Plane({128, 0}), Plane({128, 255})}, 1)
-                         .Build()
-                   : TPSDBuilder(3, 1, 2, 16, 9)
-                         .Merged({Words({0xFFFF, 0}), Words({0x8000, 0}), Words({0x8000, 0xFFFF})}, 1)
-                         .Build();
+        depth == 8
+            ? TPSDBuilder(3, 1, 2, 8, 9)
+                  .Merged({Plane({255, 0}), Plane({128, 0}), Plane({128, 255})}, 1)
+                  .Build()
+            : TPSDBuilder(3, 1, 2, 16, 9)
+                  .Merged({Words({0xFFFF, 0}), Words({0x8000, 0}), Words({0x8000, 0xFFFF})}, 1)
+                  .Build();
     const TPSDReadResult native = ReadPSD(file, {.native = true});
     ASSERT_EQ(native.bitmap->PixelFormat(), pfCIELab) << depth;
     const uint8_t* px = native.bitmap->GetScanLine(0);
@@ -171,7 +172,7 @@ TEST(PSDDecode, BitmapModeIsInvertedAndStaysOneBit) {
   ASSERT_EQ(read.bitmap->PixelFormat(), pf1g);
   const uint8_t* row0 = read.bitmap->GetScanLine(0);
   const uint8_t* row1 = read.bitmap->GetScanLine(1);
-  EXPECT_EQ(row0[0], 0xFF);  // file 0x00: eight white pixels
+  EXPECT_EQ(row0[0], 0xFF);         // file 0x00: eight white pixels
   EXPECT_EQ(row0[1] & 0xC0, 0x80);  // pixel 9 black
   EXPECT_EQ(row1[0], 0x00);
   EXPECT_EQ(row1[1] & 0xC0, 0x40);  // pixel 8 black
@@ -214,8 +215,8 @@ TEST(PSDDecode, PairsWithoutAFormatLeaveTheBitmapUntouched) {
     const char* what;
     int mode, depth;
   } cases[] = {
-      {"16-bit multichannel", 7, 16}, {"depth 4", 3, 4},       {"duotone at depth 1", 8, 1},
-      {"16-bit indexed", 2, 16},      {"mode 5", 5, 8},        {"bitmap at depth 8", 0, 8},
+      {"16-bit multichannel", 7, 16}, {"depth 4", 3, 4}, {"duotone at depth 1", 8, 1},
+      {"16-bit indexed", 2, 16},      {"mode 5", 5, 8},  {"bitmap at depth 8", 0, 8},
   };
   for (const TCase& c : cases) {
     TPSDBuilder builder(1, 2, 2, c.depth, c.mode);
@@ -233,8 +234,9 @@ TEST(PSDDecode, ZipCompressionGivesAnEmptyImage) {
     TBigEndianWriter data;
     data.U16(static_cast<uint32_t>(compression)).Raw(TBytes(64, 0x78));
     for (TImgLocation location : {locMemory, locTBitmap}) {
-      const TPSDReadResult read = ReadPSD(TPSDBuilder(3, 2, 2, 8, 3).MergedBytes(data.bytes).Build(),
-                                          {.location = location, .prefill = 0xAB});
+      const TPSDReadResult read =
+          ReadPSD(TPSDBuilder(3, 2, 2, 8, 3).MergedBytes(data.bytes).Build(),
+                  {.location = location, .prefill = 0xAB});
       EXPECT_TRUE(read.bitmap->IsEmpty()) << compression;
       EXPECT_FALSE(read.aborted) << compression;
     }

@@ -21,23 +21,17 @@ struct THeaderCase {
 
 TEST(PSDHeader, DetectionAndReaderApplyTheSameChecks) {
   const THeaderCase cases[] = {
-      {"8-bit RGB", 3, 8, 3, 1, true},
-      {"version 2", 3, 8, 3, 2, false},
-      {"version 0", 3, 8, 3, 0, false},
-      {"no channel", 0, 8, 3, 1, false},
-      {"25 channels", 25, 8, 3, 1, false},
-      {"24 channels at depth 16", 24, 16, 3, 1, true},
-      {"depth 0", 3, 0, 3, 1, false},
-      {"depth 32", 3, 32, 3, 1, false},
-      {"depth 17", 3, 17, 3, 1, false},
-      {"depth 1", 1, 1, 0, 1, true},
-      {"mode 9", 3, 8, 9, 1, true},
-      {"mode 10", 3, 8, 10, 1, false},
+      {"8-bit RGB", 3, 8, 3, 1, true},     {"version 2", 3, 8, 3, 2, false},
+      {"version 0", 3, 8, 3, 0, false},    {"no channel", 0, 8, 3, 1, false},
+      {"25 channels", 25, 8, 3, 1, false}, {"24 channels at depth 16", 24, 16, 3, 1, true},
+      {"depth 0", 3, 0, 3, 1, false},      {"depth 32", 3, 32, 3, 1, false},
+      {"depth 17", 3, 17, 3, 1, false},    {"depth 1", 1, 1, 0, 1, true},
+      {"mode 9", 3, 8, 9, 1, true},        {"mode 10", 3, 8, 10, 1, false},
       {"mode 5 passes", 3, 8, 5, 1, true},
   };
   for (const THeaderCase& c : cases) {
     const TBytes file = TPSDBuilder(c.channels, 2, 2, c.depth, c.mode).Version(c.version).Build();
-    TImgMemStream stream(TBytes(file));
+    TImgMemStream stream{TBytes(file)};
     stream.SetPosition(0);
     EXPECT_EQ(TryPSDStream(stream), c.accepted) << c.what;
     EXPECT_EQ(stream.Position(), 0) << c.what;

@@ -19,8 +19,8 @@ TBytes MaskBlock(int32_t top, int32_t left, int32_t bottom, int32_t right, size_
 }
 
 // A 2 x 1 RGB layer at (left 3, top 1) with transparency, named "Ink".
-TPSDLayerSpec RgbLayer() {
-  TPSDLayerSpec layer;
+TPSDLayerDesc RgbLayer() {
+  TPSDLayerDesc layer;
   layer.top = 1;
   layer.left = 3;
   layer.bottom = 2;
@@ -37,7 +37,9 @@ TPSDLayerSpec RgbLayer() {
   return layer;
 }
 
-std::vector<TBytes> GreyPlanes() { return {TBytes(6, 90), TBytes(6, 91), TBytes(6, 92)}; }
+std::vector<TBytes> GreyPlanes() {
+  return {TBytes(6, 90), TBytes(6, 91), TBytes(6, 92)};
+}
 
 TEST(PSDLayers, OneLayerFileReadsItsLayerAndTheMergedImage) {
   const TBytes file = TPSDBuilder(3, 2, 3, 8, 3).Layer(RgbLayer()).Merged(GreyPlanes(), 0).Build();
@@ -65,7 +67,7 @@ TEST(PSDLayers, OneLayerFileReadsItsLayerAndTheMergedImage) {
 }
 
 TEST(PSDLayers, TwoLayersAreSkippedUnlessLayersAreLoaded) {
-  TPSDLayerSpec second = RgbLayer();
+  TPSDLayerDesc second = RgbLayer();
   second.name = "Second";
   const TBytes file =
       TPSDBuilder(3, 2, 3, 8, 3).Layer(RgbLayer()).Layer(second).Merged(GreyPlanes(), 1).Build();
@@ -74,7 +76,9 @@ TEST(PSDLayers, TwoLayersAreSkippedUnlessLayersAreLoaded) {
   EXPECT_TRUE(plugin.layers.empty());
   EXPECT_EQ(Pixel24(*plugin.bitmap, 0, 0), (TRGB{92, 91, 90}));
 
-  const TPSDReadResult loaded = ReadPSD(file, {.loadLayers = true});
+  std::vector<int> reported;
+  const TPSDReadResult loaded = ReadPSD(file, {.loadLayers = true, .progress = &reported});
+  EXPECT_EQ(reported, (std::vector<int>{0, 0, 50}));
   ASSERT_EQ(loaded.layers.size(), 2u);
   EXPECT_EQ(loaded.layers[1]->Name, "Second");
   EXPECT_EQ(Pixel24(loaded.layers[1]->Bitmap(), 1, 0), (TRGB{31, 21, 11}));
@@ -92,7 +96,7 @@ TEST(PSDLayers, NegativeLayerCountCountsItsAbsoluteValue) {
 
 TEST(PSDLayers, MaskBlocksOfAnySizeKeepTheFollowingFieldsInPlace) {
   for (size_t maskSize : {0u, 8u, 18u, 20u, 36u}) {
-    TPSDLayerSpec layer = RgbLayer();
+    TPSDLayerDesc layer = RgbLayer();
     layer.maskBlock = maskSize ? MaskBlock(0, 0, 1, 1, maskSize) : TBytes{};
     layer.blendingRanges = TBytes(40, 0xEE);
     const TBytes file = TPSDBuilder(3, 2, 3, 8, 3).Layer(layer).Merged(GreyPlanes(), 0).Build();
@@ -104,9 +108,9 @@ TEST(PSDLayers, MaskBlocksOfAnySizeKeepTheFollowingFieldsInPlace) {
 }
 
 TEST(PSDLayers, RecordParsingKeepsTheAdditionalInformationKeys) {
-  TPSDLayerSpec spec = RgbLayer();
-  spec.maskBlock = MaskBlock(-4, -5, 6, 7, 36);
-  const TBytes file = TPSDBuilder(3, 2, 3, 8, 3).Layer(spec).Build();
+  TPSDLayerDesc desc = RgbLayer();
+  desc.maskBlock = MaskBlock(-4, -5, 6, 7, 36);
+  const TBytes file = TPSDBuilder(3, 2, 3, 8, 3).Layer(desc).Build();
   // The first record starts after header (26), colour mode data, resources, the section
   // length, the layer information length and the count.
   TImgMemStream stream = TImgMemStream::View(file);
@@ -127,7 +131,7 @@ TEST(PSDLayers, RecordParsingKeepsTheAdditionalInformationKeys) {
 }
 
 TEST(PSDLayers, UserMaskOfASixteenBitDocumentIsEightBitGrey) {
-  TPSDLayerSpec layer;
+  TPSDLayerDesc layer;
   layer.bottom = 1;
   layer.right = 2;
   layer.maskBlock = MaskBlock(5, 6, 7, 9, 20);  // 3 x 2 mask at (6, 5)
@@ -154,7 +158,7 @@ TEST(PSDLayers, UserMaskOfASixteenBitDocumentIsEightBitGrey) {
 }
 
 TEST(PSDLayers, UnknownChannelsCannotShiftTheOthers) {
-  TPSDLayerSpec layer = RgbLayer();
+  TPSDLayerDesc layer = RgbLayer();
   // A second user mask (-3) and an unknown channel 7 between the colour channels.
   layer.channels.insert(layer.channels.begin() + 2, {-3, RawChannel({1, 2, 3, 4, 5}), {}});
   layer.channels.insert(layer.channels.begin() + 4, {7, PackBitsChannel({9, 9}, 2), {}});
@@ -167,11 +171,11 @@ TEST(PSDLayers, UnknownChannelsCannotShiftTheOthers) {
 }
 
 TEST(PSDLayers, EmptyLayersAndTheirMasksAreRemoved) {
-  TPSDLayerSpec empty;
+  TPSDLayerDesc empty;
   empty.name = "empty";
   empty.maskBlock = MaskBlock(0, 0, 1, 1, 20);
   empty.channels = {{0, RawChannel({}), {}}, {-2, RawChannel({77}), {}}};
-  TPSDLayerSpec kept = RgbLayer();
+  TPSDLayerDesc kept = RgbLayer();
   const TBytes file =
       TPSDBuilder(3, 2, 3, 8, 3).Layer(empty).Layer(kept).Merged(GreyPlanes(), 0).Build();
   const TPSDReadResult read = ReadPSD(file, {.loadLayers = true});
@@ -201,7 +205,7 @@ TEST(PSDLayers, RemovalWalksTheWholeList) {
 }
 
 TEST(PSDLayers, LayerChannelsWhoseDataCannotFillThemDecodeNothing) {
-  TPSDLayerSpec layer = RgbLayer();
+  TPSDLayerDesc layer = RgbLayer();
   layer.bottom = 1 + 100000;  // 100000 rows claimed, two bytes given
   const TBytes file = TPSDBuilder(3, 2, 3, 8, 3).Layer(layer).Merged(GreyPlanes(), 0).Build();
   const TPSDReadResult read = ReadPSD(file);

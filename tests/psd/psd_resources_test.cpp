@@ -30,8 +30,8 @@ TEST(PSDResources, ResolutionIsTruncatedFixedPoint) {
       {(1u << 16) - 1, 300u << 16, 0, 300},
   };
   for (const TCase& c : cases) {
-    const TPSDReadResult read =
-        ReadParams(TPSDBuilder(3, 1, 1, 8, 3).Resource(1005, ResolutionInfo(c.horizontal, c.vertical)));
+    const TPSDReadResult read = ReadParams(
+        TPSDBuilder(3, 1, 1, 8, 3).Resource(1005, ResolutionInfo(c.horizontal, c.vertical)));
     EXPECT_EQ(read.params->DpiX(), c.dpiX);
     EXPECT_EQ(read.params->DpiY(), c.dpiY);
   }
@@ -61,8 +61,7 @@ TEST(PSDResources, ProfileIptcAndXmp) {
 
 TEST(PSDResources, NoProfileResourceLeavesNoProfile) {
   const TPSDReadResult read = ReadParams(TPSDBuilder(3, 1, 1, 8, 3));
-  EXPECT_FALSE(read.params->HasInputICCProfileObject() &&
-               read.params->InputICCProfile().IsValid());
+  EXPECT_FALSE(read.params->HasInputICCProfileObject() && read.params->InputICCProfile().IsValid());
 }
 
 TEST(PSDResources, OddLengthsAndNamesKeepTheBlocksAfterThemReadable) {
@@ -90,16 +89,16 @@ TEST(PSDResources, BadBlocksEndTheSectionButNotTheFile) {
       {"foreign signature", TBigEndianWriter().Text("8BIX").U16(1060).U16(0).U32(1).U16(0).bytes},
       {"zero length", TBigEndianWriter().Text("8BIM").U16(1060).U16(0).U32(0).bytes},
       {"negative length", TBigEndianWriter().Text("8BIM").U16(1060).U16(0).U32(0x80000000u).bytes},
-      {"length beyond the file", TBigEndianWriter().Text("8BIM").U16(1060).U16(0).U32(100000).U16(0).bytes},
+      {"length beyond the file",
+       TBigEndianWriter().Text("8BIM").U16(1060).U16(0).U32(100000).U16(0).bytes},
   };
   for (const TCase& c : cases) {
     TBytes section = good.bytes;
     section.insert(section.end(), c.tail.begin(), c.tail.end());
-    const TPSDReadResult read =
-        ReadPSD(TPSDBuilder(3, 1, 2, 8, 3)
-                    .RawResources(section)
-                    .Merged({{10, 11}, {20, 21}, {30, 31}}, 0)
-                    .Build());
+    const TPSDReadResult read = ReadPSD(TPSDBuilder(3, 1, 2, 8, 3)
+                                            .RawResources(section)
+                                            .Merged({{10, 11}, {20, 21}, {30, 31}}, 0)
+                                            .Build());
     EXPECT_FALSE(read.aborted) << c.what;
     EXPECT_EQ(read.params->DpiX(), 72) << c.what;
     EXPECT_EQ(read.params->XMP_Info(), "") << c.what;

@@ -1,7 +1,8 @@
 // PackBits unpacking and the row reader: bounded output, input that runs out, short files.
+#include "formats/psd/psd_rows.h"
+
 #include <gtest/gtest.h>
 
-#include "formats/psd/psd_rows.h"
 #include "imageio/img_stream.h"
 
 namespace tw {
@@ -18,9 +19,13 @@ struct TUnpackCase {
 
 TEST(PSDUnpackBits, UnpacksBoundedRows) {
   const TUnpackCase cases[] = {
-      {"literal then run", {0x02, 0x41, 0x42, 0x43, 0xFE, 0x44}, 6,
+      {"literal then run",
+       {0x02, 0x41, 0x42, 0x43, 0xFE, 0x44},
+       6,
        {0x41, 0x42, 0x43, 0x44, 0x44, 0x44}},
-      {"128 is a no-op", {0x80, 0x02, 0x41, 0x42, 0x43, 0xFE, 0x44}, 6,
+      {"128 is a no-op",
+       {0x80, 0x02, 0x41, 0x42, 0x43, 0xFE, 0x44},
+       6,
        {0x41, 0x42, 0x43, 0x44, 0x44, 0x44}},
       {"longest run", {0x81, 0x07}, 128, Bytes(128, 0x07)},
       {"run beyond the row is dropped", {0x81, 0x07, 0x00, 0x09}, 4, {7, 7, 7, 7}},

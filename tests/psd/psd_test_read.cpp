@@ -13,6 +13,11 @@ TPSDReadResult ReadPSD(const TBytes& file, const TPSDReadOptions& options) {
     result.bitmap->Fill(static_cast<uint8_t>(options.prefill));
   TImgMemStream stream = TImgMemStream::View(file);
   TProgressRec progress(result.aborted);
+  if (options.progress) {
+    progress.fOnProgress = [list = options.progress](TImageIO*, int percent) {
+      list->push_back(percent);
+    };
+  }
   ReadPSDStream(stream, result.bitmap.get(), *result.params,
                 options.layerList ? &result.layers : nullptr, options.loadLayers, progress);
   result.endPosition = stream.Position();

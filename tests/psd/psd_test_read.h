@@ -12,13 +12,14 @@
 namespace tw::test {
 
 struct TPSDReadOptions {
-  bool bitmap = true;      // false: parameters only
-  bool layerList = true;   // the load road passes a list
+  bool bitmap = true;     // false: parameters only
+  bool layerList = true;  // the load road passes a list
   bool loadLayers = false;
-  bool native = false;     // keep the decoded pixel format
+  bool native = false;  // keep the decoded pixel format
   bool getThumbnail = false;
   TImgLocation location = locMemory;
   int prefill = -1;  // 0..255: the bitmap starts as a 3 x 3 24-bit picture of this byte
+  std::vector<int>* progress = nullptr;  // receives every reported percentage
 };
 
 struct TPSDReadResult {

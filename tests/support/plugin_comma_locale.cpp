@@ -26,8 +26,8 @@ bool BuildPrivateLocale() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return false;
-  const std::string command = "localedef -c -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() +
-                              "' >/dev/null 2>&1";
+  const std::string command =
+      "localedef -c -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return false;
   setenv("LOCPATH", dir.c_str(), 1);
   return TrySetLocale();
@@ -41,7 +41,9 @@ void RemovePrivateLocale() {
 
 }  // namespace
 
-TCommaDecimalLocale::TCommaDecimalLocale() { fActive = TrySetLocale() || BuildPrivateLocale(); }
+TCommaDecimalLocale::TCommaDecimalLocale() {
+  fActive = TrySetLocale() || BuildPrivateLocale();
+}
 
 TCommaDecimalLocale::~TCommaDecimalLocale() {
   std::setlocale(LC_NUMERIC, "C");

@@ -7,9 +7,9 @@ struct TTiffIfd::TItem {
   uint16_t Tag = 0;
   uint16_t Type = 0;
   uint32_t Count = 0;
-  uint32_t Value = 0;                       // kEntry
-  std::vector<uint8_t> Bytes;               // kData (file order), kBlock
-  std::vector<uint32_t> Values;             // kData from Add(): encoded when written
+  uint32_t Value = 0;            // kEntry
+  std::vector<uint8_t> Bytes;    // kData (file order), kBlock
+  std::vector<uint32_t> Values;  // kData from Add(): encoded when written
   bool EncodeValues = false;
   std::shared_ptr<TTiffIfd> Sub;            // kSub
   std::vector<std::vector<uint8_t>> Parts;  // kArray
@@ -113,11 +113,11 @@ class TWriter {
         case TTiffIfd::TItem::kData: {
           const bool rational = e.Type == 5 || e.Type == 10;
           const std::vector<uint8_t> bytes =
-              item->EncodeValues ? Encode(rational ? uint16_t {4} : e.Type, item->Values) : item->Bytes;
-          const uint64_t size = uint64_t {e.Count} * static_cast<uint64_t>(TypeSize(e.Type));
+              item->EncodeValues ? Encode(rational ? uint16_t{4} : e.Type, item->Values)
+                                 : item->Bytes;
+          const uint64_t size = uint64_t{e.Count} * static_cast<uint64_t>(TypeSize(e.Type));
           if (size <= 4) {
-            for (size_t b = 0; b < 4; ++b)
-              fOut[valuePos + b] = b < bytes.size() ? bytes[b] : 0;
+            for (size_t b = 0; b < 4; ++b) fOut[valuePos + b] = b < bytes.size() ? bytes[b] : 0;
           } else {
             PutAt(valuePos, Append(bytes), 4);
           }
@@ -137,7 +137,8 @@ class TWriter {
           if (e.Tag == item->Tag) {
             for (const auto& part : item->Parts) values.push_back(Append(part));
           } else {
-            for (const auto& part : item->Parts) values.push_back(static_cast<uint32_t>(part.size()));
+            for (const auto& part : item->Parts)
+              values.push_back(static_cast<uint32_t>(part.size()));
           }
           if (values.size() == 1)
             PutAt(valuePos, values[0], 4);

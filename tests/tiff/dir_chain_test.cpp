@@ -86,20 +86,18 @@ TEST_P(ChainTest, BadNextOffsetsEndTheChain) {
     auto plain = TTiffBuilder(GetParam()).Add(Image(1, 1)).Add(Image(2, 2)).Build();
     const bool le = GetParam();
     const auto u32 = [&](size_t at) {
-      return le ? uint32_t {plain[at]} | uint32_t {plain[at + 1]} << 8 | uint32_t {plain[at + 2]} << 16 |
-                      uint32_t {plain[at + 3]} << 24
-                : uint32_t {plain[at + 3]} | uint32_t {plain[at + 2]} << 8 |
-                      uint32_t {plain[at + 1]} << 16 | uint32_t {plain[at]} << 24;
+      return le ? uint32_t{plain[at]} | uint32_t{plain[at + 1]} << 8 |
+                      uint32_t{plain[at + 2]} << 16 | uint32_t{plain[at + 3]} << 24
+                : uint32_t{plain[at + 3]} | uint32_t{plain[at + 2]} << 8 |
+                      uint32_t{plain[at + 1]} << 16 | uint32_t{plain[at]} << 24;
     };
     const uint32_t first = u32(4);
     const uint32_t second = u32(first + 2 + 2 * 12);
     uint32_t link = static_cast<uint32_t>(c.loopTo);
     if (c.loopTo == -1) link = second;
     if (c.loopTo == -2) link = first;
-    auto bytes = TTiffBuilder(GetParam())
-                     .Add(Image(1, 1))
-                     .Add(Image(2, 2).NextOffset(link))
-                     .Build();
+    auto bytes =
+        TTiffBuilder(GetParam()).Add(Image(1, 1)).Add(Image(2, 2).NextOffset(link)).Build();
     TIOParamsVals params;
     const auto result = ReadTIFFParams(bytes, &params);
     EXPECT_EQ(result.ImageCount, c.expected) << c.name;
@@ -112,7 +110,7 @@ TEST_P(ChainTest, LongerCycleIsWalkedOnce) {
   // Three directories, the third pointing back to the second.
   auto plain = TTiffBuilder(GetParam()).Add(Image(1, 1)).Add(Image(2, 2)).Add(Image(3, 3)).Build();
   TImgMemStream stream(plain);
-  TIFFDirectory dir {GetParam(), &stream, {}, 0};
+  TIFFDirectory dir{GetParam(), &stream, {}, 0};
   int count = 0;
   const uint32_t first = GetParam() ? plain[4] : plain[7];
   ASSERT_TRUE(ReadDirectory(2, first, dir, count));
@@ -143,7 +141,7 @@ TEST_P(ChainTest, ZeroEntryFirstDirectoryReadsNothing) {
 TEST_P(ChainTest, EntryCountBeyondTheDataLoadsWhatExists) {
   auto bytes = TTiffBuilder(GetParam()).Add(Image(9, 8).EntryCountOverride(0xFFFF)).Build();
   TImgMemStream stream(bytes);
-  TIFFDirectory dir {GetParam(), &stream, {}, 0};
+  TIFFDirectory dir{GetParam(), &stream, {}, 0};
   int count = 0;
   EXPECT_TRUE(ReadDirectory(0, 8, dir, count));
   EXPECT_LE(dir.Entries.size() * 12, bytes.size());
@@ -202,7 +200,7 @@ TEST_P(ChainTest, SubImageReplacesTheImageDirectory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrder, ChainTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "II" : "MM"; });
+                         [](const auto& order) { return order.param ? "II" : "MM"; });
 
 TEST(Header, UnknownByteOrderMarkAborts) {
   auto bytes = TTiffBuilder(true).Add(Image(1, 1)).Build();
@@ -215,7 +213,7 @@ TEST(Header, UnknownByteOrderMarkAborts) {
 }
 
 TEST(Header, TooShortDataAborts) {
-  const std::vector<uint8_t> bytes {'I'};
+  const std::vector<uint8_t> bytes{'I'};
   TIOParamsVals params;
   EXPECT_TRUE(ReadTIFFParams(bytes, &params).Aborted);
 }
@@ -223,8 +221,8 @@ TEST(Header, TooShortDataAborts) {
 TEST(Header, GivenHeaderBytesAreUsedInsteadOfTheStream) {
   auto bytes = TTiffBuilder(false).Add(Image(7, 3)).Build();
   const std::vector<uint8_t> header(bytes.begin(), bytes.begin() + 8);
-  std::vector<uint8_t> rest(bytes.size(), 0);
-  std::copy(bytes.begin() + 8, bytes.end(), rest.begin() + 8);  // header bytes blanked
+  std::vector<uint8_t> rest = bytes;
+  std::fill(rest.begin(), rest.begin() + 8, uint8_t{0});  // header bytes blanked
   TImgMemStream stream(rest);
   bool aborting = false;
   TProgressRec progress(aborting);

@@ -22,10 +22,10 @@ class LoadedDirectory {
     fDir.Stream = &fStream;
     fDir.Base = 0;
     const uint32_t first = fDir.LittleEndian
-                               ? uint32_t {bytes[4]} | uint32_t {bytes[5]} << 8 |
-                                     uint32_t {bytes[6]} << 16 | uint32_t {bytes[7]} << 24
-                               : uint32_t {bytes[7]} | uint32_t {bytes[6]} << 8 |
-                                     uint32_t {bytes[5]} << 16 | uint32_t {bytes[4]} << 24;
+                               ? uint32_t{bytes[4]} | uint32_t{bytes[5]} << 8 |
+                                     uint32_t{bytes[6]} << 16 | uint32_t{bytes[7]} << 24
+                               : uint32_t{bytes[7]} | uint32_t{bytes[6]} << 8 |
+                                     uint32_t{bytes[5]} << 16 | uint32_t{bytes[4]} << 24;
     fLoaded = ReadDirectory(0, first, fDir, fCount);
   }
   TIFFDirectory& Dir() { return fDir; }
@@ -41,17 +41,19 @@ class LoadedDirectory {
 
 class FetcherTest : public ::testing::TestWithParam<bool> {
  protected:
-  std::vector<uint8_t> Build(const TTiffIfd& ifd) { return TTiffBuilder(GetParam()).Add(ifd).Build(); }
+  std::vector<uint8_t> Build(const TTiffIfd& ifd) {
+    return TTiffBuilder(GetParam()).Add(ifd).Build();
+  }
 };
 
 TEST_P(FetcherTest, IntegersInlineAndAtOffsets) {
   TTiffIfd ifd;
   ifd.Short(256, 640)
-      .Add(258, 1, {7})                        // BYTE, one value inline
-      .Add(530, 3, {2, 1})                     // two SHORTs inline
-      .Add(258 + 1000, 3, {10, 20, 30})        // three SHORTs at an offset
+      .Add(258, 1, {7})                  // BYTE, one value inline
+      .Add(530, 3, {2, 1})               // two SHORTs inline
+      .Add(258 + 1000, 3, {10, 20, 30})  // three SHORTs at an offset
       .Long(257, 70000)
-      .Add(273, 4, {100, 200, 300})            // LONG array
+      .Add(273, 4, {100, 200, 300})  // LONG array
       .Add(999, 4, {0xFFFFFFFF});
   auto bytes = Build(ifd);
   LoadedDirectory loaded(bytes);
@@ -76,13 +78,13 @@ TEST_P(FetcherTest, IntegersInlineAndAtOffsets) {
 
   std::vector<uint32_t> values;
   EXPECT_EQ(GetIntegerArray(dir, 273, values), 3);
-  EXPECT_EQ(values, (std::vector<uint32_t> {100, 200, 300}));
+  EXPECT_EQ(values, (std::vector<uint32_t>{100, 200, 300}));
   EXPECT_EQ(GetIntegerArray(dir, 530, values), 2);
-  EXPECT_EQ(values, (std::vector<uint32_t> {2, 1}));
+  EXPECT_EQ(values, (std::vector<uint32_t>{2, 1}));
   EXPECT_EQ(GetIntegerArray(dir, 1258, values), 3);
-  EXPECT_EQ(values, (std::vector<uint32_t> {10, 20, 30}));
+  EXPECT_EQ(values, (std::vector<uint32_t>{10, 20, 30}));
   EXPECT_EQ(GetIntegerArray(dir, 256, values), 1);
-  EXPECT_EQ(values, (std::vector<uint32_t> {640}));
+  EXPECT_EQ(values, (std::vector<uint32_t>{640}));
   EXPECT_EQ(GetIntegerArray(dir, 4321, values), 0);
   EXPECT_TRUE(values.empty());
   EXPECT_EQ(TagLength(dir, 273), 3u);
@@ -91,9 +93,7 @@ TEST_P(FetcherTest, IntegersInlineAndAtOffsets) {
 
 TEST_P(FetcherTest, RationalsTakeSignedWordsAndZeroDenominatorAsOne) {
   TTiffIfd ifd;
-  ifd.Rational(282, {{72, 0}})
-      .Rational(283, {{0xFFFFFFFF, 1}})
-      .Rational(318, {{1, 4}, {3, 2}});
+  ifd.Rational(282, {{72, 0}}).Rational(283, {{0xFFFFFFFF, 1}}).Rational(318, {{1, 4}, {3, 2}});
   auto bytes = Build(ifd);
   LoadedDirectory loaded(bytes);
   const auto& dir = loaded.Dir();
@@ -116,8 +116,8 @@ TEST_P(FetcherTest, RationalIndexedPastTheDataGivesDefault) {
 TEST_P(FetcherTest, Strings) {
   TTiffIfd ifd;
   ifd.Ascii(270, "A description")
-      .Ascii(1, "R98")          // four bytes with the zero: held in the entry
-      .Ascii(2, "N")            // a GPS reference: "N" and a zero byte
+      .Ascii(1, "R98")  // four bytes with the zero: held in the entry
+      .Ascii(2, "N")    // a GPS reference: "N" and a zero byte
       .Raw(3, 7, 4, {'0', '1', '0', '0'})
       .Raw(40091, 1, 8, {'H', 0, 'i', 0, '!', 0, 0, 0})
       .Raw(40092, 1, 4, {'O', 0, 0, 0})
@@ -134,17 +134,17 @@ TEST_P(FetcherTest, Strings) {
   EXPECT_EQ(GetMiniString(dir, 270, true), "");  // count above four: not in the entry
   EXPECT_EQ(GetWideString(dir, 40091), u"Hi!");
   EXPECT_EQ(GetWideString(dir, 40092), u"O");
-  EXPECT_EQ(GetRawData(dir, 347), (std::vector<uint8_t> {1, 2, 3, 4, 5}));
+  EXPECT_EQ(GetRawData(dir, 347), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
   EXPECT_TRUE(GetRawData(dir, 348).empty());
   EXPECT_EQ(GetString(dir, 271, true), "");
 }
 
 TEST_P(FetcherTest, HugeCountsNeitherAllocateNorReadOutside) {
   TTiffIfd ifd;
-  ifd.Entry(273, 4, 0x40000000, 8)        // a billion strip offsets
+  ifd.Entry(273, 4, 0x40000000, 8)  // a billion strip offsets
       .Entry(279, 3, 0x7FFFFFFF, 8)
-      .Entry(270, 2, 0x00100000, 8)       // one byte above the string limit
-      .Entry(305, 2, 0x000FFFFF, 8)       // within the limit, but past the data
+      .Entry(270, 2, 0x00100000, 8)  // one byte above the string limit
+      .Entry(305, 2, 0x000FFFFF, 8)  // within the limit, but past the data
       .Entry(40091, 1, 0xFFFFFFF0, 8)
       .Entry(34675, 7, 0xFFFFFFFF, 8);
   auto bytes = Build(ifd);
@@ -173,7 +173,7 @@ TEST_P(FetcherTest, UnsortedAndDuplicateTagsFirstEntryWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrder, FetcherTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "II" : "MM"; });
+                         [](const auto& order) { return order.param ? "II" : "MM"; });
 
 // The raw layout of big-endian inline values: SHORT 640 is 02 80 00 00, BYTE 7 is 07 00 00 00.
 TEST(FetcherBigEndian, InlineValuesLieInTheHighBytes) {
@@ -188,7 +188,8 @@ TEST(FetcherBigEndian, InlineValuesLieInTheHighBytes) {
 
 TEST(FetcherTypes, SizeTableCoversTypesOneToNine) {
   const int expected[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 0, 0};
-  for (uint16_t type = 0; type < 12; ++type) EXPECT_EQ(TIFFFieldTypeSize(type), expected[type]) << type;
+  for (uint16_t type = 0; type < 12; ++type)
+    EXPECT_EQ(TIFFFieldTypeSize(type), expected[type]) << type;
 }
 
 }  // namespace

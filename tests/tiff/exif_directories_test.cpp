@@ -146,7 +146,7 @@ TEST_P(ExifTiffTest, MakerNoteKeepsItsOriginAndByteOrder) {
   const auto bytes = TTiffBuilder(GetParam()).Add(ifd).Build();
   TIOParamsVals params;
   ReadTIFFParams(bytes, &params);
-  ASSERT_EQ(params.EXIF_MakerNote(), (std::vector<uint8_t> {'N', 'o', 't', 'e', 1, 2}));
+  ASSERT_EQ(params.EXIF_MakerNote(), (std::vector<uint8_t>{'N', 'o', 't', 'e', 1, 2}));
   EXPECT_EQ(params.EXIF_MakerNoteLittleEndian(), GetParam());
   const auto origin = static_cast<size_t>(params.EXIF_MakerNoteOrigin());
   ASSERT_LT(origin + 6, bytes.size() + 1);
@@ -163,7 +163,7 @@ TEST_P(ExifTiffTest, MakerNoteKeepsItsOriginAndByteOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrder, ExifTiffTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "II" : "MM"; });
+                         [](const auto& order) { return order.param ? "II" : "MM"; });
 
 std::vector<uint8_t> ExifPayload(const std::vector<uint8_t>& tiff) {
   return test::Prepend({'E', 'x', 'i', 'f', 0, 0}, tiff);
@@ -171,8 +171,8 @@ std::vector<uint8_t> ExifPayload(const std::vector<uint8_t>& tiff) {
 
 TEST(ExifBlock, NotExifIsRefusedAndLeavesTheRecord) {
   for (const std::vector<uint8_t>& payload :
-       {std::vector<uint8_t> {'E', 'x', 'i', 'f', 'X', 0}, std::vector<uint8_t> {'E', 'x'},
-        std::vector<uint8_t> {}}) {
+       {std::vector<uint8_t>{'E', 'x', 'i', 'f', 'X', 0}, std::vector<uint8_t>{'E', 'x'},
+        std::vector<uint8_t>{}}) {
     TIOParamsVals params;
     params.SetEXIF_Make("kept");
     EXPECT_FALSE(ReadExifBlock(payload.data(), payload.size(), params));
@@ -183,7 +183,10 @@ TEST(ExifBlock, NotExifIsRefusedAndLeavesTheRecord) {
 
 TEST(ExifBlock, ExifTagsInTheFirstDirectoryAreFound) {
   TTiffIfd ifd0;
-  ifd0.Ascii(271, "Maker").Short(274, 3).Rational(33434, {{1, 60}}).Ascii(36867, "2000:01:01 00:00:00");
+  ifd0.Ascii(271, "Maker")
+      .Short(274, 3)
+      .Rational(33434, {{1, 60}})
+      .Ascii(36867, "2000:01:01 00:00:00");
   for (bool le : {true, false}) {
     const auto payload = ExifPayload(TTiffBuilder(le).Add(ifd0).Build());
     TIOParamsVals params;
@@ -213,7 +216,7 @@ TEST(ExifBlock, InteropIndexThroughTheExifDirectory) {
 }
 
 TEST(ExifBlock, BrokenStructureStillCopiesDefaults) {
-  std::vector<uint8_t> payload {'E', 'x', 'i', 'f', 0, 0, 'Q', 'Q', 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> payload{'E', 'x', 'i', 'f', 0, 0, 'Q', 'Q', 0, 0, 0, 0, 0, 0};
   TIOParamsVals params;
   params.SetEXIF_InteropIndex("R03");
   params.SetEXIF_Make("old");
@@ -224,14 +227,14 @@ TEST(ExifBlock, BrokenStructureStillCopiesDefaults) {
   ASSERT_NE(params.EXIF_Bitmap(), nullptr);
   EXPECT_TRUE(params.EXIF_Bitmap()->IsEmpty());
 
-  const std::vector<uint8_t> prefixOnly {'E', 'x', 'i', 'f', 0};
+  const std::vector<uint8_t> prefixOnly{'E', 'x', 'i', 'f', 0};
   TIOParamsVals bare;
   EXPECT_TRUE(ReadExifBlock(prefixOnly.data(), prefixOnly.size(), bare));
 }
 
 TEST(ExifBlock, ThumbnailOfTheSecondDirectoryIsTurnedUpright) {
   // IFD1: a 3 x 2 uncompressed RGB thumbnail; IFD0 says orientation 6.
-  const std::vector<uint8_t> pixels {10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0, 50, 0, 0, 60, 0, 0};
+  const std::vector<uint8_t> pixels{10, 0, 0, 20, 0, 0, 30, 0, 0, 40, 0, 0, 50, 0, 0, 60, 0, 0};
   TTiffIfd ifd0;
   ifd0.Short(274, 6);
   TTiffIfd ifd1 = Image(3, 2);
@@ -254,7 +257,10 @@ TEST(ExifBlock, OversizedThumbnailIsDropped) {
   TTiffIfd ifd0;
   ifd0.Ascii(271, "Maker");
   TTiffIfd ifd1 = Image(401, 2);
-  ifd1.Add(258, 3, {8, 8, 8}).Short(277, 3).Short(262, 2).Strips({std::vector<uint8_t>(401 * 6, 1)});
+  ifd1.Add(258, 3, {8, 8, 8})
+      .Short(277, 3)
+      .Short(262, 2)
+      .Strips({std::vector<uint8_t>(401 * 6, 1)});
   const auto payload = ExifPayload(TTiffBuilder().Add(ifd0).Add(ifd1).Build());
   TIOParamsVals params;
   ASSERT_TRUE(ReadExifBlock(payload.data(), payload.size(), params));

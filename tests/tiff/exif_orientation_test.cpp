@@ -31,16 +31,12 @@ using TRows = std::vector<std::vector<int>>;
 
 TEST(Orientation, EveryCodeOnGray) {
   const std::pair<int, TRows> cases[] = {
-      {1, {{1, 2, 3}, {4, 5, 6}}},
-      {2, {{3, 2, 1}, {6, 5, 4}}},
-      {3, {{6, 5, 4}, {3, 2, 1}}},
-      {4, {{4, 5, 6}, {1, 2, 3}}},
-      {5, {{1, 4}, {2, 5}, {3, 6}}},  // transpose
-      {6, {{4, 1}, {5, 2}, {6, 3}}},  // clockwise
-      {7, {{6, 3}, {5, 2}, {4, 1}}},  // transverse
-      {8, {{3, 6}, {2, 5}, {1, 4}}},  // anticlockwise
-      {9, {{1, 2, 3}, {4, 5, 6}}},
-      {0, {{1, 2, 3}, {4, 5, 6}}},
+      {1, {{1, 2, 3}, {4, 5, 6}}},   {2, {{3, 2, 1}, {6, 5, 4}}},   {3, {{6, 5, 4}, {3, 2, 1}}},
+      {4, {{4, 5, 6}, {1, 2, 3}}},   {5, {{1, 4}, {2, 5}, {3, 6}}},  // transpose
+      {6, {{4, 1}, {5, 2}, {6, 3}}},                                 // clockwise
+      {7, {{6, 3}, {5, 2}, {4, 1}}},                                 // transverse
+      {8, {{3, 6}, {2, 5}, {1, 4}}},                                 // anticlockwise
+      {9, {{1, 2, 3}, {4, 5, 6}}},   {0, {{1, 2, 3}, {4, 5, 6}}},
   };
   for (const auto& [code, expected] : cases) {
     TImgBitmap bitmap(locMemory);
@@ -60,9 +56,9 @@ TEST(Orientation, RGBPixelsMoveWhole) {
   ASSERT_EQ(bitmap.Width(), 1);
   ASSERT_EQ(bitmap.Height(), 2);
   EXPECT_EQ(std::vector<uint8_t>(bitmap.GetScanLine(0), bitmap.GetScanLine(0) + 3),
-            (std::vector<uint8_t> {1, 2, 3}));
+            (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(std::vector<uint8_t>(bitmap.GetScanLine(1), bitmap.GetScanLine(1) + 3),
-            (std::vector<uint8_t> {4, 5, 6}));
+            (std::vector<uint8_t>{4, 5, 6}));
 }
 
 TEST(Orientation, BilevelBitsMove) {

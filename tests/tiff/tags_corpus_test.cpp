@@ -94,8 +94,12 @@ TEST(TIFFCorpus, SizeAndInteropIndexMatchIndependentTools) {
       EXPECT_EQ(params.Width(), *width.Number) << entry->File;
       ++compared;
     }
-    if (height.Rc == 1 && height.Number) EXPECT_EQ(params.Height(), *height.Number) << entry->File;
-    if (interop.Rc == 11 && interop.Text) EXPECT_EQ(params.EXIF_InteropIndex(), *interop.Text) << entry->File;
+    if (height.Rc == 1 && height.Number) {
+      EXPECT_EQ(params.Height(), *height.Number) << entry->File;
+    }
+    if (interop.Rc == 11 && interop.Text) {
+      EXPECT_EQ(params.EXIF_InteropIndex(), *interop.Text) << entry->File;
+    }
   }
   EXPECT_GT(compared, 10);
 }

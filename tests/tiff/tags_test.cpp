@@ -32,7 +32,7 @@ struct TVarsRead {
 TVarsRead ReadVars(const TTiffIfd& ifd, bool littleEndian = true, int getTile = -1) {
   const auto bytes = TTiffBuilder(littleEndian).Add(ifd).Build();
   TImgMemStream stream(bytes);
-  TIFFDirectory dir {littleEndian, &stream, {}, 0};
+  TIFFDirectory dir{littleEndian, &stream, {}, 0};
   int count = 0;
   EXPECT_TRUE(ReadDirectory(0, 8, dir, count));
   bool aborting = false;
@@ -116,8 +116,8 @@ TEST(TIFFVars, BilevelRGBBecomesWhiteIsZeroOnlyForUncompressedAndFax) {
     uint32_t compression;
     uint16_t expected;
   };
-  for (const TCase& c : {TCase {1, 0}, TCase {2, 0}, TCase {3, 0}, TCase {4, 0}, TCase {5, 2},
-                         TCase {32773, 2}}) {
+  for (const TCase& c :
+       {TCase{1, 0}, TCase{2, 0}, TCase{3, 0}, TCase{4, 0}, TCase{5, 2}, TCase{32773, 2}}) {
     TTiffIfd ifd = Image();
     ifd.Short(262, 2).Short(259, c.compression);
     EXPECT_EQ(ReadVars(ifd).Vars.PhotometricInterpretation, c.expected) << c.compression;
@@ -133,16 +133,17 @@ TEST(TIFFVars, ColorMapEightBitValuesInSixteenBitSlotsAreKept) {
   small.Short(258, 2).Short(262, 3).Add(320, 3, {0, 10, 20, 255, 1, 11, 21, 254, 2, 12, 22, 253});
   const auto eight = ReadVars(small).Vars;
   ASSERT_EQ(eight.ColorMap_Num(), 4);
-  EXPECT_EQ(eight.ColorMap[1], (TRGB {12, 11, 10}));  // TRGB is b, g, r
-  EXPECT_EQ(eight.ColorMap[3], (TRGB {253, 254, 255}));
+  EXPECT_EQ(eight.ColorMap[1], (TRGB{12, 11, 10}));  // TRGB is b, g, r
+  EXPECT_EQ(eight.ColorMap[3], (TRGB{253, 254, 255}));
 
   TTiffIfd wide = Image();
   wide.Short(258, 2).Short(262, 3).Add(
-      320, 3, {0, 0x1000, 0x2000, 0xFFFF, 0x0100, 0x1100, 0x2100, 0xFE00, 0x0200, 0x1200, 0x2200, 255});
+      320, 3,
+      {0, 0x1000, 0x2000, 0xFFFF, 0x0100, 0x1100, 0x2100, 0xFE00, 0x0200, 0x1200, 0x2200, 255});
   const auto sixteen = ReadVars(wide).Vars;
   ASSERT_EQ(sixteen.ColorMap_Num(), 4);
-  EXPECT_EQ(sixteen.ColorMap[1], (TRGB {0x12, 0x11, 0x10}));
-  EXPECT_EQ(sixteen.ColorMap[3], (TRGB {0x00, 0xFE, 0xFF}));  // 255 has high byte 0
+  EXPECT_EQ(sixteen.ColorMap[1], (TRGB{0x12, 0x11, 0x10}));
+  EXPECT_EQ(sixteen.ColorMap[3], (TRGB{0x00, 0xFE, 0xFF}));  // 255 has high byte 0
 }
 
 TEST(TIFFVars, ColorMapOfAnImpossibleDepthIsNotBuilt) {
@@ -175,10 +176,10 @@ TEST(TIFFParams, CompressionNames) {
     TIOTIFFCompression expected;
   };
   const TCase cases[] = {
-      {1, 0, ioTIFF_UNCOMPRESSED}, {2, 0, ioTIFF_CCITT1D},  {3, 0, ioTIFF_G3FAX1D},
-      {3, 1, ioTIFF_G3FAX2D},      {3, 4, ioTIFF_G3FAX1D},  {4, 0, ioTIFF_G4FAX},
-      {6, 0, ioTIFF_OLDJPEG},      {7, 0, ioTIFF_JPEG},     {8, 0, ioTIFF_DEFLATE},
-      {32773, 0, ioTIFF_PACKBITS}, {32946, 0, ioTIFF_ZIP},  {34712, 0, ioTIFF_UNKNOWN},
+      {1, 0, ioTIFF_UNCOMPRESSED}, {2, 0, ioTIFF_CCITT1D}, {3, 0, ioTIFF_G3FAX1D},
+      {3, 1, ioTIFF_G3FAX2D},      {3, 4, ioTIFF_G3FAX1D}, {4, 0, ioTIFF_G4FAX},
+      {6, 0, ioTIFF_OLDJPEG},      {7, 0, ioTIFF_JPEG},    {8, 0, ioTIFF_DEFLATE},
+      {32773, 0, ioTIFF_PACKBITS}, {32946, 0, ioTIFF_ZIP}, {34712, 0, ioTIFF_UNKNOWN},
   };
   for (const auto& c : cases) {
     TTiffIfd ifd = Image();
@@ -310,20 +311,20 @@ TEST(TIFFParams, PaletteReachesTheRecord) {
   TTiffIfd ifd = Image();
   ifd.Short(258, 1).Short(262, 3).Add(320, 3, {0, 65535, 0, 65535, 0, 65535});
   TIOParamsVals params;
-  params.SetColorMap({TRGB {1, 2, 3}, TRGB {4, 5, 6}, TRGB {7, 8, 9}});
+  params.SetColorMap({TRGB{1, 2, 3}, TRGB{4, 5, 6}, TRGB{7, 8, 9}});
   ReadTIFFParams(TTiffBuilder().Add(ifd).Build(), &params);
   ASSERT_EQ(params.ColorMap().size(), 2u);
-  EXPECT_EQ(params.ColorMap()[0], (TRGB {0, 0, 0}));
-  EXPECT_EQ(params.ColorMap()[1], (TRGB {255, 255, 255}));
+  EXPECT_EQ(params.ColorMap()[0], (TRGB{0, 0, 0}));
+  EXPECT_EQ(params.ColorMap()[1], (TRGB{255, 255, 255}));
 
   TIOParamsVals noMap;
-  noMap.SetColorMap({TRGB {1, 2, 3}});
+  noMap.SetColorMap({TRGB{1, 2, 3}});
   ReadTIFFParams(TTiffBuilder().Add(Image()).Build(), &noMap);
   EXPECT_TRUE(noMap.ColorMap().empty());
 }
 
 TEST(TIFFParams, MetadataBlocks) {
-  const std::vector<uint8_t> iptc {0x1C, 2, 5, 0, 3, 'a', 'b', 'c'};
+  const std::vector<uint8_t> iptc{0x1C, 2, 5, 0, 3, 'a', 'b', 'c'};
   const std::string xmp = "<x:xmpmeta>hello</x:xmpmeta>";
   TTiffIfd ifd = Image();
   ifd.Raw(33723, 4, 2, iptc)  // LONG: count x 4 bytes
@@ -334,7 +335,7 @@ TEST(TIFFParams, MetadataBlocks) {
   ReadTIFFParams(TTiffBuilder(false).Add(ifd).Build(), &params);
   EXPECT_EQ(params.XMP_Info(), xmp);
   EXPECT_FALSE(params.IPTC_Info().IsEmpty());
-  EXPECT_EQ(params.ImagingAnnotations(), (std::vector<uint8_t> {1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(params.ImagingAnnotations(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
 
   // XMP of another type is ignored, and the old text is gone.
   TTiffIfd ascii = Image();

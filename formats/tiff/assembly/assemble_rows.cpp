@@ -19,7 +19,7 @@ namespace tw {
 namespace {
 
 // No real image has rows this long; larger values come from damaged tags.
-constexpr int64_t kMaxRowBytes = int64_t{1} << 28;
+constexpr int64_t kMaxRowBytes = int64_t{1} << 24;
 
 // Pixels of a strip row that fit into the bitmap row from byteOffset on.
 int PixelsThatFit(const TImgBitmap& bitmap, int64_t byteOffset, int width) {
@@ -32,7 +32,9 @@ TImgMask* AlphaTarget(const TTIFFVars& vars) {
   return vars.IgnoreAlpha ? nullptr : vars.AlphaChannel;
 }
 
-bool ValidRowBytes(int64_t rowBytes) { return rowBytes > 0 && rowBytes <= kMaxRowBytes; }
+bool ValidRowBytes(int64_t rowBytes) {
+  return rowBytes > 0 && rowBytes <= kMaxRowBytes;
+}
 
 }  // namespace
 
@@ -65,8 +67,7 @@ void AssembleRows(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProgressRe
     }
     if (decoder.Exhausted()) break;  // the strip's data ends here; its later rows stay as they are
     uint8_t* row = decoder.Row();
-    const bool bigEndianWords =
-        PrepareRowForPredictor(form, vars, row, decoder.RowLength(), width);
+    const bool bigEndianWords = PrepareRowForPredictor(form, vars, row, decoder.RowLength(), width);
     UndoPredictor(vars, row, decoder.RowLength(), width, false, bigEndianWords);
     uint8_t* line = bitmap.GetScanLine(startRow + r);
     if (line != nullptr) {
@@ -89,8 +90,9 @@ int TIFFPlanesUsed(const TTIFFVars& vars) {
 
 namespace {
 
-void WritePlanarRgb(const TTIFFVars& vars, const std::vector<std::unique_ptr<TStripDecoder>>& planes,
-                    uint8_t* line, int width) {
+void WritePlanarRgb(const TTIFFVars& vars,
+                    const std::vector<std::unique_ptr<TStripDecoder>>& planes, uint8_t* line,
+                    int width) {
   for (int x = 0; x < width; ++x) {
     uint8_t* pixel = line + static_cast<int64_t>(x) * 3;
     pixel[0] = planes[2]->Row()[x];
@@ -113,7 +115,7 @@ void WritePlanarCmyk(const TTIFFVars& vars,
   }
   if (format == pfCMYK)
     std::memcpy(line, scratch.data(), scratch.size());
-  else if (format == pf24RGB)
+  else if (format == pf24RGB && ImgGlobalSettings().ConvertColorFunction != nullptr)
     ImgGlobalSettings().ConvertColorFunction(scratch.data(), csCMYK, line, csBGR, width,
                                              vars.RefParams);
 }

@@ -47,9 +47,8 @@ void AllocateAlphaMask(TTIFFVars& vars) {
 }
 
 bool TakesOldJpegPath(const TTIFFVars& vars) {
-  const bool oldJpeg = vars.Compression == 6 ||
-                       (vars.JPEGInterchangeFormat != 0 && vars.Compression != 5 &&
-                        vars.Compression != 7);
+  const bool oldJpeg = vars.Compression == 6 || (vars.JPEGInterchangeFormat != 0 &&
+                                                 vars.Compression != 5 && vars.Compression != 7);
   return oldJpeg && vars.JPEGProc < 2;
 }
 

@@ -13,8 +13,7 @@ bool PredictorApplies(const TTIFFVars& vars) {
 }
 
 void UndoBytes(uint8_t* row, int64_t count, int stride) {
-  for (int64_t i = stride; i < count; ++i)
-    row[i] = static_cast<uint8_t>(row[i] + row[i - stride]);
+  for (int64_t i = stride; i < count; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - stride]);
 }
 
 uint16_t LoadWord(const uint8_t* p, bool bigEndian) {
@@ -39,8 +38,8 @@ void UndoWords(uint8_t* row, int64_t wordCount, int stride, bool bigEndian) {
 
 }  // namespace
 
-void UndoPredictor(const TTIFFVars& vars, uint8_t* row, int64_t rowLength, int width,
-                   bool perPlane, bool bigEndianWords) {
+void UndoPredictor(const TTIFFVars& vars, uint8_t* row, int64_t rowLength, int width, bool perPlane,
+                   bool bigEndianWords) {
   if (!PredictorApplies(vars) || row == nullptr || width <= 0) return;
   const int stride = perPlane ? 1 : std::max(vars.SamplesPerPixel, 1);
   const int64_t samples = static_cast<int64_t>(width) * stride;

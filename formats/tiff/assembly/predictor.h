@@ -13,7 +13,7 @@ namespace tw {
 // and 16 bits are undone for any number of samples per pixel; 16-bit samples are added in the
 // byte order the row has (bigEndianWords), modulo 65536. Other sample sizes are left as they
 // are. rowLength bounds every access.
-void UndoPredictor(const TTIFFVars& vars, uint8_t* row, int64_t rowLength, int width,
-                   bool perPlane, bool bigEndianWords);
+void UndoPredictor(const TTIFFVars& vars, uint8_t* row, int64_t rowLength, int width, bool perPlane,
+                   bool bigEndianWords);
 
 }  // namespace tw

@@ -16,7 +16,9 @@ bool IsGray(const TTIFFVars& vars) {
   return vars.PhotometricInterpretation == 0 || vars.PhotometricInterpretation == 1;
 }
 
-bool MinIsWhite(const TTIFFVars& vars) { return vars.PhotometricInterpretation == 0; }
+bool MinIsWhite(const TTIFFVars& vars) {
+  return vars.PhotometricInterpretation == 0;
+}
 
 // Pixels of the row that both the decoded bytes and the target hold.
 int PixelsToWrite(const TRowTarget& target, int64_t rowLength, int64_t bytesPerPixel) {
@@ -26,8 +28,9 @@ int PixelsToWrite(const TRowTarget& target, int64_t rowLength, int64_t bytesPerP
 
 void ConvertToBGR(const uint8_t* input, TImgColorSpace space, uint8_t* output, int width,
                   const TTIFFVars& vars) {
-  if (width <= 0) return;
-  ImgGlobalSettings().ConvertColorFunction(input, space, output, csBGR, width, vars.RefParams);
+  const TImgConvertColorFunction convert = ImgGlobalSettings().ConvertColorFunction;
+  if (width <= 0 || convert == nullptr) return;
+  convert(input, space, output, csBGR, width, vars.RefParams);
 }
 
 TRGB PaletteColor(const TTIFFVars& vars, unsigned index) {
@@ -40,14 +43,24 @@ void PutBGR(uint8_t* pixel, TRGB color) {
   pixel[2] = color.r;
 }
 
-void PutGray(uint8_t* pixel, uint8_t gray) { pixel[0] = pixel[1] = pixel[2] = gray; }
+void PutGray(uint8_t* pixel, uint8_t gray) {
+  pixel[0] = pixel[1] = pixel[2] = gray;
+}
 
 uint16_t FileWord(const uint8_t* p, bool littleEndian) {
   return littleEndian ? static_cast<uint16_t>(p[1] << 8 | p[0])
                       : static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
 
-void PutHostWord(uint8_t* p, uint16_t value) { std::memcpy(p, &value, sizeof value); }
+// 16-bit bitmap samples (pf16g, pf48RGB) are little-endian words.
+void PutBitmapWord(uint8_t* p, uint16_t value) {
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutHostWord(uint8_t* p, uint16_t value) {
+  std::memcpy(p, &value, sizeof value);
+}
 
 // Copies the first `keep` of every `stride` bytes of each pixel into scratch.
 const uint8_t* Compact(const uint8_t* row, int width, int stride, int keep,
@@ -127,7 +140,7 @@ void WriteRgb16(const TTIFFVars& vars, const uint8_t* row, int64_t rowLength,
   const int width = PixelsToWrite(target, rowLength, 2 * samples);
   if (target.format == pf48RGB && samples == 3) {
     for (int64_t i = 0; i < static_cast<int64_t>(width) * 3; ++i)
-      PutHostWord(target.pixels + 2 * i, FileWord(row + 2 * i, vars.intel));
+      PutBitmapWord(target.pixels + 2 * i, FileWord(row + 2 * i, vars.intel));
     return;
   }
   if (target.format != pf24RGB) return;
@@ -220,7 +233,7 @@ void WriteGray16(const TTIFFVars& vars, const uint8_t* row, int64_t rowLength,
     if (invert) sample = static_cast<uint16_t>(~sample);
     const auto gray = static_cast<uint8_t>(sample >> shift);
     if (target.format == pf16g)
-      PutHostWord(target.pixels + 2 * static_cast<int64_t>(x), sample);
+      PutBitmapWord(target.pixels + 2 * static_cast<int64_t>(x), sample);
     else if (target.format == pf8g)
       target.pixels[x] = gray;
     else if (target.format == pf24RGB)
@@ -235,11 +248,12 @@ void WriteGray12(const TTIFFVars& vars, const uint8_t* row, int64_t rowLength,
   const bool invert = MinIsWhite(vars);
   for (int x = 0; x < width; ++x) {
     const uint8_t* group = row + static_cast<int64_t>(x / 2) * 3;
-    unsigned sample = x % 2 == 0 ? (group[0] << 4) | (group[1] >> 4)
-                                 : ((group[1] & 0x0F) << 8) | group[2];
+    unsigned sample =
+        x % 2 == 0 ? (group[0] << 4) | (group[1] >> 4) : ((group[1] & 0x0F) << 8) | group[2];
     if (invert) sample = 4095 - sample;
     if (target.format == pf16g)
-      PutHostWord(target.pixels + 2 * static_cast<int64_t>(x), static_cast<uint16_t>(sample << 4));
+      PutBitmapWord(target.pixels + 2 * static_cast<int64_t>(x),
+                    static_cast<uint16_t>(sample << 4));
     else if (target.format == pf8g)
       target.pixels[x] = static_cast<uint8_t>(sample >> 4);
     else if (target.format == pf24RGB)
@@ -265,7 +279,8 @@ void WriteBilevel(const TTIFFVars& vars, const uint8_t* row, int64_t rowLength,
     target.pixels[i] = invert ? static_cast<uint8_t>(~row[i]) : row[i];
 }
 
-void WriteCmyk(const TTIFFVars& vars, const uint8_t* inverted, int width, const TRowTarget& target) {
+void WriteCmyk(const TTIFFVars& vars, const uint8_t* inverted, int width,
+               const TRowTarget& target) {
   if (target.format == pfCMYK)
     std::memcpy(target.pixels, inverted, static_cast<size_t>(width) * 4);
   else if (target.format == pf24RGB)
@@ -360,29 +375,60 @@ bool PrepareRowForPredictor(TTIFFRowForm form, const TTIFFVars& vars, uint8_t* r
   return std::endian::native == std::endian::big;
 }
 
-void WriteRowForm(TTIFFRowForm form, const TTIFFVars& vars, const uint8_t* row,
-                  int64_t rowLength, const TRowTarget& target, std::vector<uint8_t>& scratch) {
+void WriteRowForm(TTIFFRowForm form, const TTIFFVars& vars, const uint8_t* row, int64_t rowLength,
+                  const TRowTarget& target, std::vector<uint8_t>& scratch) {
   if (row == nullptr || target.pixels == nullptr || target.width <= 0) return;
   switch (form) {
-    case TTIFFRowForm::Rgb8: WriteRgb8(vars, row, rowLength, target, scratch); break;
-    case TTIFFRowForm::RgbExtra8: WriteRgbExtra8(vars, row, rowLength, target); break;
+    case TTIFFRowForm::Rgb8:
+      WriteRgb8(vars, row, rowLength, target, scratch);
+      break;
+    case TTIFFRowForm::RgbExtra8:
+      WriteRgbExtra8(vars, row, rowLength, target);
+      break;
     case TTIFFRowForm::Rgb16:
-    case TTIFFRowForm::Rgba16: WriteRgb16(vars, row, rowLength, target, scratch); break;
-    case TTIFFRowForm::Rgb555: WriteRgb555(row, rowLength, target); break;
-    case TTIFFRowForm::Palette1: WritePalette1(vars, row, rowLength, target); break;
-    case TTIFFRowForm::Palette: WritePalette(vars, row, rowLength, target); break;
-    case TTIFFRowForm::Gray: WriteGray(vars, row, rowLength, target); break;
-    case TTIFFRowForm::GrayExtra8: WriteGrayExtra8(vars, row, rowLength, target, scratch); break;
-    case TTIFFRowForm::Gray16: WriteGray16(vars, row, rowLength, target); break;
-    case TTIFFRowForm::Gray12: WriteGray12(vars, row, rowLength, target); break;
-    case TTIFFRowForm::Bilevel: WriteBilevel(vars, row, rowLength, target); break;
+    case TTIFFRowForm::Rgba16:
+      WriteRgb16(vars, row, rowLength, target, scratch);
+      break;
+    case TTIFFRowForm::Rgb555:
+      WriteRgb555(row, rowLength, target);
+      break;
+    case TTIFFRowForm::Palette1:
+      WritePalette1(vars, row, rowLength, target);
+      break;
+    case TTIFFRowForm::Palette:
+      WritePalette(vars, row, rowLength, target);
+      break;
+    case TTIFFRowForm::Gray:
+      WriteGray(vars, row, rowLength, target);
+      break;
+    case TTIFFRowForm::GrayExtra8:
+      WriteGrayExtra8(vars, row, rowLength, target, scratch);
+      break;
+    case TTIFFRowForm::Gray16:
+      WriteGray16(vars, row, rowLength, target);
+      break;
+    case TTIFFRowForm::Gray12:
+      WriteGray12(vars, row, rowLength, target);
+      break;
+    case TTIFFRowForm::Bilevel:
+      WriteBilevel(vars, row, rowLength, target);
+      break;
     case TTIFFRowForm::Cmyk8:
-    case TTIFFRowForm::CmykExtra8: WriteCmyk8(vars, row, rowLength, target, scratch); break;
-    case TTIFFRowForm::Cmyk16: WriteCmyk16(vars, row, rowLength, target, scratch); break;
-    case TTIFFRowForm::CieLab8: WriteCieLab(vars, row, rowLength, target); break;
-    case TTIFFRowForm::YCbCr2x1: WriteYCbCr2x1(vars, row, rowLength, target, scratch); break;
+    case TTIFFRowForm::CmykExtra8:
+      WriteCmyk8(vars, row, rowLength, target, scratch);
+      break;
+    case TTIFFRowForm::Cmyk16:
+      WriteCmyk16(vars, row, rowLength, target, scratch);
+      break;
+    case TTIFFRowForm::CieLab8:
+      WriteCieLab(vars, row, rowLength, target);
+      break;
+    case TTIFFRowForm::YCbCr2x1:
+      WriteYCbCr2x1(vars, row, rowLength, target, scratch);
+      break;
     case TTIFFRowForm::Jpeg:
-    case TTIFFRowForm::Unsupported: break;
+    case TTIFFRowForm::Unsupported:
+      break;
   }
 }
 

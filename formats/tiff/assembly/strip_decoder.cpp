@@ -39,7 +39,9 @@ TStripDecoder::TStripDecoder(const TTIFFVars& vars, uint8_t* data, size_t dataLe
       fRowSamples(TIFFRowSamples(vars, width)) {
   // Room for the stored row, for 4-bit samples spread to twice as many bytes, and for smaller
   // samples spread to one byte each.
-  const int64_t size = std::max({fRowBytes * 2, fRowSamples, int64_t{1}});
+  const int bits = vars.BitsPerSample;
+  const bool regroups = bits == 2 || bits == 3 || bits == 5 || bits == 6 || bits == 7;
+  const int64_t size = std::max({fRowBytes * 2, regroups ? fRowSamples : 0, int64_t{1}});
   fRowBuffer.assign(static_cast<size_t>(size), 0);
   if (IsFax(vars.Compression)) {
     const size_t faxBytes = (static_cast<size_t>(std::max(width, 0)) + 7) / 8;
@@ -57,16 +59,28 @@ bool TStripDecoder::DecodeRow() {
   if (fExhausted) return true;
   fRowLength = fRowBytes;
   switch (fVars.Compression) {
-    case kNone: DecodeUncompressed(); break;
-    case kModifiedHuffman: DecodeModifiedHuffman(); break;
-    case kFaxT4: DecodeFaxT4(); break;
-    case kFaxT6: DecodeFaxT6(); break;
+    case kNone:
+      DecodeUncompressed();
+      break;
+    case kModifiedHuffman:
+      DecodeModifiedHuffman();
+      break;
+    case kFaxT4:
+      DecodeFaxT4();
+      break;
+    case kFaxT6:
+      DecodeFaxT6();
+      break;
     case kLZW:
       if (!DecodeLZW()) return false;
       break;
     case kDeflate:
-    case kDeflateOther: DecodeDeflate(); break;
-    case kPackBits: DecodePackBits(); break;
+    case kDeflateOther:
+      DecodeDeflate();
+      break;
+    case kPackBits:
+      DecodePackBits();
+      break;
     default:
       // No decoder for this compression: the strip's rows stay as they are.
       fExhausted = true;
@@ -105,8 +119,8 @@ void TStripDecoder::DecodeModifiedHuffman() {
   }
   UseRowBuffer();
   // Each row starts at a byte boundary; the decoder sees only the bytes left in the strip.
-  const size_t used = DecodeFaxRowMH(fRow, fData + fPosition, fDataLength - fPosition,
-                                     fVars.FillOrder, fWidth);
+  const size_t used =
+      DecodeFaxRowMH(fRow, fData + fPosition, fDataLength - fPosition, fVars.FillOrder, fWidth);
   fPosition = used == 0 ? fDataLength : std::min(fDataLength, fPosition + used);
 }
 
@@ -198,10 +212,17 @@ void TStripDecoder::ScaleGraySamples() {
   if (photometric != 0 && photometric != 1) return;
   int factor = 0;
   switch (fVars.BitsPerSample) {
-    case 4: factor = 17; break;
-    case 2: factor = 85; break;
-    case 7: factor = 2; break;
-    default: return;
+    case 4:
+      factor = 17;
+      break;
+    case 2:
+      factor = 85;
+      break;
+    case 7:
+      factor = 2;
+      break;
+    default:
+      return;
   }
   const int64_t count = std::min(fRowSamples, fRowLength);
   for (int64_t i = 0; i < count; ++i) fRow[i] = static_cast<uint8_t>(fRow[i] * factor);

@@ -33,7 +33,7 @@ int64_t CountAt(const std::vector<uint32_t>& counts, size_t index) {
 int64_t StripByteCount(const TTIFFVars& vars, size_t index, int64_t rowBytes) {
   int64_t count = CountAt(vars.StripByteCounts, index);
   // Row lengths beyond any real image are refused later; the cap keeps the product in range.
-  constexpr int64_t kRowCap = int64_t{1} << 28;
+  constexpr int64_t kRowCap = int64_t{1} << 24;
   if (vars.Compression == kUncompressed)
     count = std::max(count, std::min(rowBytes, kRowCap) * std::max<int64_t>(vars.RowsPerStrip, 0));
   return count;
@@ -96,7 +96,8 @@ void ReadPlanarStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitma
     strip.planes = planesUsed;
     for (size_t s = 0; s < buffers.size(); ++s) {
       const size_t index = k + s * stripsPerPlane;
-      buffers[s] = ReadBlock(directory, vars.StripOffsets[index], StripByteCount(vars, index, rowBytes));
+      buffers[s] =
+          ReadBlock(directory, vars.StripOffsets[index], StripByteCount(vars, index, rowBytes));
       strip.datas[s] = buffers[s].data();
       strip.sizes[s] = buffers[s].size();
     }
@@ -107,21 +108,6 @@ void ReadPlanarStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitma
     startRow += rowsPerStrip;
   }
 }
-
-// Cuts the enlarged bitmap back to the image size however the tile walk ends.
-class TTileCanvas {
- public:
-  TTileCanvas(TImgBitmap& bitmap, int width, int height)
-      : fBitmap(bitmap), fWidth(width), fHeight(height) {}
-  ~TTileCanvas() { fBitmap.Resize(fWidth, fHeight); }
-  TTileCanvas(const TTileCanvas&) = delete;
-  TTileCanvas& operator=(const TTileCanvas&) = delete;
-
- private:
-  TImgBitmap& fBitmap;
-  int fWidth;
-  int fHeight;
-};
 
 }  // namespace
 
@@ -144,18 +130,12 @@ void ReadTiles(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitm
     progress.Abort();
     return;
   }
-  const int width = bitmap.Width();
-  const int height = bitmap.Height();
-  if (static_cast<int64_t>(width) + vars.TileWidth > INT32_MAX ||
-      static_cast<int64_t>(height) + vars.TileLength > INT32_MAX ||
-      !bitmap.Resize(width + vars.TileWidth, height + vars.TileLength)) {
-    progress.Abort();
-    return;
-  }
-  TTileCanvas canvas(bitmap, width, height);
-
+  // Tiles on the right and bottom edges are decoded whole and written cut at the bitmap's
+  // edge: what writing them into a bitmap enlarged by one tile and cutting it back gives,
+  // without an allocation that a damaged tile size could drive.
   progress.per1 = 100.0 / vars.ImageHeight;
-  progress.per2 = vars.TileOffsets.empty() ? 0 : 100.0 / static_cast<double>(vars.TileOffsets.size());
+  progress.per2 =
+      vars.TileOffsets.empty() ? 0 : 100.0 / static_cast<double>(vars.TileOffsets.size());
   const int getTile = vars.RefParams != nullptr ? vars.RefParams->TIFF_GetTile() : -1;
   const bool singleTile = getTile != -1;
   size_t first = singleTile ? static_cast<size_t>(std::max(getTile, 0)) : 0;

@@ -13,8 +13,8 @@ namespace tw {
 void ReadStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
                 TProgressRec& progress);
 
-// Tiles of PlanarConfiguration 1. The bitmap is enlarged by one tile while the tiles are
-// written, so that edge tiles land whole, and cut back to the image size afterwards.
+// Tiles of PlanarConfiguration 1 into bitmap (already allocated at the image size). Edge tiles
+// are decoded whole and cut at the bitmap's edge.
 void ReadTiles(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
                TProgressRec& progress);
 

@@ -34,8 +34,8 @@ int64_t TIFFRowBytes(const TTIFFVars& vars, int width) {
     return (static_cast<int64_t>(width) + 1) / 2 * 4;
   const int64_t samplesPerPixel =
       vars.PlanarConfiguration == 2 ? 1 : std::max<int64_t>(vars.SamplesPerPixel, 1);
-  const int64_t bits = static_cast<int64_t>(width) * samplesPerPixel *
-                       std::max<int64_t>(vars.BitsPerSample, 1);
+  const int64_t bits =
+      static_cast<int64_t>(width) * samplesPerPixel * std::max<int64_t>(vars.BitsPerSample, 1);
   return (bits + 7) / 8;
 }
 
@@ -48,12 +48,17 @@ int64_t TIFFRowSamples(const TTIFFVars& vars, int width) {
 
 int64_t TIFFTileByteOffset(TImgPixelFormat format, int x) {
   switch (format) {
-    case pf24RGB: return static_cast<int64_t>(x) * 3;
+    case pf24RGB:
+      return static_cast<int64_t>(x) * 3;
     case pf8g:
-    case pf8p: return x;
-    case pf16g: return static_cast<int64_t>(x) * 2;
-    case pf1g: return x % 8 == 0 ? x / 8 : -1;
-    default: return -1;
+    case pf8p:
+      return x;
+    case pf16g:
+      return static_cast<int64_t>(x) * 2;
+    case pf1g:
+      return x % 8 == 0 ? x / 8 : -1;
+    default:
+      return -1;
   }
 }
 

@@ -23,7 +23,9 @@ inline constexpr std::array<uint8_t, 256> kBitReverseTable = MakeBitReverseTable
 }  // namespace detail
 
 // The byte with its bits in the opposite order (bit 7 becomes bit 0).
-constexpr uint8_t ReverseBits(uint8_t value) { return detail::kBitReverseTable[value]; }
+constexpr uint8_t ReverseBits(uint8_t value) {
+  return detail::kBitReverseTable[value];
+}
 
 // Reverses the bits of every byte of bytes[0..count) in place.
 inline void ReverseBitsInPlace(uint8_t* bytes, size_t count) {

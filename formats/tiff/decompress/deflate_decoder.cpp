@@ -47,8 +47,7 @@ std::vector<uint8_t> InflateStrip(const uint8_t* data, size_t length, size_t max
   z_stream& stream = inflater.Stream();
   // The buffer starts at the input size rounded up to whole growth units and grows by that
   // amount, never past what the strip can use.
-  const size_t step =
-      std::max(kGrowthUnit, (length + kGrowthUnit - 1) / kGrowthUnit * kGrowthUnit);
+  const size_t step = std::max(kGrowthUnit, (length + kGrowthUnit - 1) / kGrowthUnit * kGrowthUnit);
   size_t produced = 0;
   size_t inputLeft = length;
   const uint8_t* input = data;
@@ -59,7 +58,8 @@ std::vector<uint8_t> InflateStrip(const uint8_t* data, size_t length, size_t max
       output.resize(std::min(maxOutput, output.size() + step));
     }
     const auto inputChunk = static_cast<uInt>(std::min<size_t>(inputLeft, UINT_MAX));
-    const auto outputChunk = static_cast<uInt>(std::min<size_t>(output.size() - produced, UINT_MAX));
+    const auto outputChunk =
+        static_cast<uInt>(std::min<size_t>(output.size() - produced, UINT_MAX));
     stream.next_in = const_cast<Bytef*>(input);
     stream.avail_in = inputChunk;
     stream.next_out = output.data() + produced;

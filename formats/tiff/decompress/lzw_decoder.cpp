@@ -150,7 +150,8 @@ const uint8_t* TLZWState::NextRow() {
     if (code < 0 || code == kEndOfInformation) break;
     if (code == kClearCode) {
       ResetTable();
-      code = ReadCode();
+      do code = ReadCode();  // repeated Clears change nothing
+      while (code == kClearCode);
       if (code < 0 || code == kEndOfInformation) break;
       if (code >= fNextCode) {
         fError = true;

@@ -119,8 +119,8 @@ void ReadOldJpegStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitm
     options.Metadata = false;
     options.NoConversion = false;
     TImgBitmap strip(locMemory);
-    const int rows = ReadJpegStream(data, nullptr, &strip, nativePixelFormat, options,
-                                    stripProgress, scratch);
+    const int rows =
+        ReadJpegStream(data, nullptr, &strip, nativePixelFormat, options, stripProgress, scratch);
     // A strip that broke off late still counts.
     if (progress.IsAborting() && rows > rowsPerStrip / 2) *progress.Aborting = false;
     CopyRows(strip, bitmap, static_cast<int>(s) * rowsPerStrip, rowsPerStrip);

@@ -87,8 +87,8 @@ void AssembleJpegStrip(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProgr
   TImgMemStream tables = TImgMemStream::View(std::span<const uint8_t>(vars.JPEGTables));
   TImgStream* tablesStream = vars.JPEGTables.empty() ? nullptr : &tables;
 
+  // The JPEG reader allocates the strip's bitmap at the size its header gives.
   TImgBitmap strip(locMemory);
-  strip.Allocate(std::max(width, 1), std::max(rows, 1), bitmap.PixelFormat());
 
   // Several strips: the JPEG reader reports nothing itself; the strips count instead.
   const bool single = IsSingleBlock(vars);
@@ -111,10 +111,12 @@ void AssembleJpegStrip(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProgr
   }
   if (progress.IsAborting()) return;
   if (vars.PhotometricInterpretation == 2) SwapRedAndBlue(strip);
+  if (!strip.IsEmpty() && strip.PixelFormat() != bitmap.PixelFormat())
+    strip.SetPixelFormat(bitmap.PixelFormat());
   const int channels = std::max(bitmap.ChannelCount(), 1);
   const int bytesPerChannel = std::max(BitsPerPixel(bitmap.PixelFormat()) / 8 / channels, 1);
-  CopyInto(strip, bitmap, static_cast<int>(byteOffset / channels / bytesPerChannel), startRow,
-           rows, width);
+  CopyInto(strip, bitmap, static_cast<int>(byteOffset / channels / bytesPerChannel), startRow, rows,
+           width);
 }
 
 }  // namespace tw

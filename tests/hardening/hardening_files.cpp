@@ -1,0 +1,53 @@
+#include "hardening/hardening_files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tw::test {
+
+namespace fs = std::filesystem;
+
+fs::path SharedCorpus() {
+  if (const char* dir = std::getenv("TINTWELL_CORPUS")) return dir;
+  return fs::path(TW_SOURCE_DIR) / ".." / "shared" / "corpus";
+}
+
+std::vector<fs::path> SampleFiles() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(fs::path(TW_SOURCE_DIR) / "samples"))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<fs::path> CorpusFiles(const std::vector<std::string>& fragments) {
+  std::vector<fs::path> files;
+  const fs::path root = SharedCorpus();
+  if (!fs::is_directory(root)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    for (const std::string& fragment : fragments)
+      if (name.find(fragment) != std::string::npos) {
+        files.push_back(entry.path());
+        break;
+      }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TTempDir::TTempDir(const std::string& stem) {
+  fPath = fs::temp_directory_path() / (stem + "-" + std::to_string(getpid()));
+  fs::remove_all(fPath);
+  fs::create_directories(fPath);
+}
+
+TTempDir::~TTempDir() {
+  std::error_code ec;
+  fs::remove_all(fPath, ec);
+}
+
+}  // namespace tw::test

@@ -1,0 +1,37 @@
+// Files the hardening tests read: the samples, and real files of each format from the shared
+// corpus (when it is present beside the repository).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tw::test {
+
+std::filesystem::path SharedCorpus();
+// The bundled samples (every format and several layouts).
+std::vector<std::filesystem::path> SampleFiles();
+// Corpus files whose names contain one of the fragments (empty when the corpus is absent).
+std::vector<std::filesystem::path> CorpusFiles(const std::vector<std::string>& fragments);
+// A fresh directory under the system's temporary directory, removed by the destructor.
+class TTempDir {
+ public:
+  explicit TTempDir(const std::string& stem);
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+  const std::filesystem::path& Path() const { return fPath; }
+
+ private:
+  std::filesystem::path fPath;
+};
+
+// True when the build runs under a sanitizer (answers are then several times slower).
+constexpr bool kSanitizedBuild =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#else
+    false;
+#endif
+
+}  // namespace tw::test

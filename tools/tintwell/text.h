@@ -1,0 +1,20 @@
+// Text helpers of the host tool: UTF-8 and UTF-16 conversion, display width, escaping.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tw::host {
+
+// Invalid UTF-8 bytes become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+// Unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+// Number of code points: the width a terminal gives the text in the common case.
+std::size_t DisplayWidth(std::string_view utf8);
+// The text as a JSON string literal, quotes included.
+std::string JsonQuote(std::string_view utf8);
+// Tabs, line breaks and backslashes written as \t, \n, \r and \\ so a value stays one cell.
+std::string TsvEscape(std::string_view utf8);
+
+}  // namespace tw::host
