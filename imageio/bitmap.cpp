@@ -17,17 +17,28 @@ struct TFormatShape {
 
 TFormatShape ShapeOf(TImgPixelFormat format) {
   switch (format) {
-    case pf1g: return {1, 1};
-    case pf8p: return {8, 1};
-    case pf8g: return {8, 1};
-    case pf16g: return {16, 1};
-    case pf24RGB: return {24, 3};
-    case pf32f: return {32, 1};
-    case pfCMYK: return {32, 4};
-    case pf48RGB: return {48, 3};
-    case pfCIELab: return {24, 3};
-    case pf32RGB: return {32, 4};
-    case pfNull: break;
+    case pf1g:
+      return {1, 1};
+    case pf8p:
+      return {8, 1};
+    case pf8g:
+      return {8, 1};
+    case pf16g:
+      return {16, 1};
+    case pf24RGB:
+      return {24, 3};
+    case pf32f:
+      return {32, 1};
+    case pfCMYK:
+      return {32, 4};
+    case pf48RGB:
+      return {48, 3};
+    case pfCIELab:
+      return {24, 3};
+    case pf32RGB:
+      return {32, 4};
+    case pfNull:
+      break;
   }
   return {0, 0};
 }
@@ -48,8 +59,12 @@ bool ScreenBitmapHolds(TImgPixelFormat format) {
 
 }  // namespace
 
-int BitsPerPixel(TImgPixelFormat format) { return ShapeOf(format).bits; }
-int ChannelsPerPixel(TImgPixelFormat format) { return ShapeOf(format).channels; }
+int BitsPerPixel(TImgPixelFormat format) {
+  return ShapeOf(format).bits;
+}
+int ChannelsPerPixel(TImgPixelFormat format) {
+  return ShapeOf(format).channels;
+}
 
 TImgBitmap::TImgBitmap(TImgLocation location)
     : fLocation(location), fMinFileSize(DefaultMinFileSize()) {}
@@ -96,8 +111,7 @@ bool TImgBitmap::AllocateStorage(size_t size) {
 }
 
 bool TImgBitmap::Allocate(int width, int height, TImgPixelFormat format) {
-  if (!fFullReallocate && width == fWidth && height == fHeight && format == fPixelFormat &&
-      fMemory)
+  if (!fFullReallocate && width == fWidth && height == fHeight && format == fPixelFormat && fMemory)
     return true;
   if (fLocation == locTBitmap)
     fAlphaChannel.reset();
@@ -172,7 +186,8 @@ void TImgBitmap::RemoveAlphaChannel(bool merge, TRGB background) {
       for (int x = 0; x < fWidth; ++x, px += 3) {
         const int a = alpha[x];
         const int bg[3] = {background.b, background.g, background.r};
-        for (int c = 0; c < 3; ++c) px[c] = static_cast<uint8_t>(bg[c] + (((px[c] - bg[c]) * a * 1024) >> 18));
+        for (int c = 0; c < 3; ++c)
+          px[c] = static_cast<uint8_t>(bg[c] + (((px[c] - bg[c]) * a * 1024) >> 18));
       }
     }
   }

@@ -7,8 +7,7 @@
 
 namespace tw {
 
-TImgBufferedReadStream::TImgBufferedReadStream(TImgStream& source, bool relative,
-                                               int bufferSize)
+TImgBufferedReadStream::TImgBufferedReadStream(TImgStream& source, bool relative, int bufferSize)
     : fStream(source), fBufferSize(std::max(1, bufferSize)) {
   fPosition = source.Position();
   fRelativePosition = relative ? fPosition : 0;
@@ -51,9 +50,15 @@ int64_t TImgBufferedReadStream::Read(void* buffer, int64_t count) {
 int64_t TImgBufferedReadStream::Seek(int64_t offset, TSeekOrigin origin) {
   int64_t target = 0;
   switch (origin) {
-    case TSeekOrigin::soBeginning: target = fRelativePosition + offset; break;
-    case TSeekOrigin::soCurrent: target = fPosition + offset; break;
-    case TSeekOrigin::soEnd: target = fSize - offset; break;
+    case TSeekOrigin::soBeginning:
+      target = fRelativePosition + offset;
+      break;
+    case TSeekOrigin::soCurrent:
+      target = fPosition + offset;
+      break;
+    case TSeekOrigin::soEnd:
+      target = fSize - offset;
+      break;
   }
   fOverPosition = false;
   if (target < 0) target = 0;

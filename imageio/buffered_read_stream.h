@@ -31,10 +31,10 @@ class TImgBufferedReadStream final : public TImgStream {
   TImgStream& fStream;  // unowned
   int64_t fBufferSize;
   std::unique_ptr<uint8_t[]> fMemory;  // uninitialised; bytes past fFilled are never read
-  int64_t fFilled = 0;         // valid bytes in the buffer
-  int64_t fPosition = 0;       // absolute position in the source
-  int64_t fPositionBuf = 0;    // offset of fPosition inside the buffer
-  int64_t fSize = 0;           // the source's size, taken once
+  int64_t fFilled = 0;                 // valid bytes in the buffer
+  int64_t fPosition = 0;               // absolute position in the source
+  int64_t fPositionBuf = 0;            // offset of fPosition inside the buffer
+  int64_t fSize = 0;                   // the source's size, taken once
   int64_t fRelativePosition = 0;
   bool fOverPosition = false;
 };

@@ -14,9 +14,9 @@ class TImgBitmap;
 class TIOParamsVals;
 struct TProgressRec;
 
-using TImgReadFunction = std::function<void(TImgStream& stream, TImgBitmap& bitmap,
-                                            TIOParamsVals& params, bool preview,
-                                            TProgressRec& progress)>;
+using TImgReadFunction =
+    std::function<void(TImgStream& stream, TImgBitmap& bitmap, TIOParamsVals& params, bool preview,
+                       TProgressRec& progress)>;
 using TImgTryFunction = std::function<bool(TImgStream& stream, int fileType)>;
 
 struct TImgFileFormatInfo {

@@ -47,7 +47,8 @@ struct THead {
   // The first n bytes read as a zero-terminated text equal `text` (the terminator included).
   bool ZText(size_t n, const char* text) const {
     std::string s;
-    for (size_t i = 0; i < n && At(i) != 0 && i < bytes.size(); ++i) s.push_back(static_cast<char>(At(i)));
+    for (size_t i = 0; i < n && At(i) != 0 && i < bytes.size(); ++i)
+      s.push_back(static_cast<char>(At(i)));
     return s == text;
   }
 };
@@ -80,8 +81,8 @@ bool IsTarga(const THead& head) {
   const uint8_t depth = head.At(16);
   const bool typeOk = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 ||
                       imageType == 10 || imageType == 11;
-  const bool depthOk = depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 ||
-                       depth == 32;
+  const bool depthOk =
+      depth == 1 || depth == 4 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
   if (!typeOk || mapType > 1 || !depthOk) return false;
   if (head.U16LE(12) == 0 || head.U16LE(14) == 0) return false;
   // A portable any-map header ("P2".."P6" then a separator) is not a Targa file.

@@ -2,7 +2,9 @@
 
 namespace tw {
 
-TImgGlobalSettings::TImgGlobalSettings() { RegisterBuiltinFileFormats(FileFormats); }
+TImgGlobalSettings::TImgGlobalSettings() {
+  RegisterBuiltinFileFormats(FileFormats);
+}
 
 TImgGlobalSettings& ImgGlobalSettings() {
   static TImgGlobalSettings settings;

@@ -182,12 +182,20 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
     return;
   }
   switch (fileType) {
-    case 1: LoadFromFileTIFF(fileName); break;
-    case 3: LoadFromFileJpeg(fileName); break;
-    case 24: LoadFromFilePSD(fileName); break;
+    case 1:
+      LoadFromFileTIFF(fileName);
+      break;
+    case 3:
+      LoadFromFileJpeg(fileName);
+      break;
+    case 24:
+      LoadFromFilePSD(fileName);
+      break;
     case 17:
     case 18:
-    case 21: LoadFromFile(fileName, -1); break;
+    case 21:
+      LoadFromFile(fileName, -1);
+      break;
     default:
       // Built-in formats whose readers are not part of this plugin: nothing is read.
       fAborting = true;
@@ -212,10 +220,17 @@ void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
   }
   if (info->InternalFormat) {
     switch (info->FileType) {
-      case 1: LoadFromFileTIFF(fileName); return;
-      case 3: LoadFromFileJpeg(fileName); return;
-      case 24: LoadFromFilePSD(fileName); return;
-      default: break;
+      case 1:
+        LoadFromFileTIFF(fileName);
+        return;
+      case 3:
+        LoadFromFileJpeg(fileName);
+        return;
+      case 24:
+        LoadFromFilePSD(fileName);
+        return;
+      default:
+        break;
     }
   }
   // An added format, or a built-in one without a reader of its own.
@@ -244,16 +259,15 @@ void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
   fAborting = false;
   TProgressRec progress = ForwardingProgress();
   ImgBitmap().RemoveAlphaChannel(false);
-  ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat,
-                 TJpegReadOptions{}, progress, *fParams);
+  ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, TJpegReadOptions{},
+                 progress, *fParams);
   fParams->SetFileName(fileName);
   LoadEnding(3);
 }
 
 void TImageIO::LoadTIFFStream(TImgStream& stream) {
   TFinally finish([this] { DoFinishWork(); });
-  TImgBufferedReadStream buffered(stream, ImgGlobalSettings().UseRelativeStreams,
-                                  kTIFFBufferSize);
+  TImgBufferedReadStream buffered(stream, ImgGlobalSettings().UseRelativeStreams, kTIFFBufferSize);
   fAborting = false;
   fParams->ResetInfo();
   TProgressRec progress = ForwardingProgress();

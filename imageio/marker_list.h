@@ -14,7 +14,9 @@ class TImgMarkerList {
   int GetMarkerLength(int index) const {
     return static_cast<int>(fData.at(static_cast<size_t>(index)).size());
   }
-  std::span<const uint8_t> GetMarkerData(int index) const { return fData.at(static_cast<size_t>(index)); }
+  std::span<const uint8_t> GetMarkerData(int index) const {
+    return fData.at(static_cast<size_t>(index));
+  }
   // Appends a marker; the length is taken as an unsigned 16-bit value, as a segment holds.
   void AddMarker(uint8_t type, const uint8_t* data, int length);
   int IndexOf(uint8_t type) const;

@@ -16,8 +16,9 @@ class TImgMask {
   int Height() const { return fHeight; }
   // Row y (0 = top), or nullptr outside the mask.
   uint8_t* Row(int y) {
-    return y >= 0 && y < fHeight ? fData.data() + static_cast<size_t>(y) * static_cast<size_t>(fWidth)
-                                 : nullptr;
+    return y >= 0 && y < fHeight
+               ? fData.data() + static_cast<size_t>(y) * static_cast<size_t>(fWidth)
+               : nullptr;
   }
   const uint8_t* Row(int y) const { return const_cast<TImgMask*>(this)->Row(y); }
   // Writes one pixel; positions outside the mask are ignored.

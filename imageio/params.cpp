@@ -8,7 +8,9 @@ namespace tw {
 
 TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC = TIFFLZWDecompress;
 
-TIOParamsVals::TIOParamsVals(TImageIO* owner) : fOwner(owner) { ApplyDefaults(); }
+TIOParamsVals::TIOParamsVals(TImageIO* owner) : fOwner(owner) {
+  ApplyDefaults();
+}
 
 TIOParamsVals::~TIOParamsVals() = default;
 
@@ -45,8 +47,8 @@ void TIOParamsVals::ResetEXIF() {
   for (int i = 0; i < fJPEG_MarkerList.Count(); ++i) {
     if (fJPEG_MarkerList.GetMarkerType(i) != 0xE1) continue;
     const auto data = fJPEG_MarkerList.GetMarkerData(i);
-    if (data.size() >= 5 && data[0] == 'E' && data[1] == 'x' && data[2] == 'i' &&
-        data[3] == 'f' && data[4] == 0) {
+    if (data.size() >= 5 && data[0] == 'E' && data[1] == 'x' && data[2] == 'i' && data[3] == 'f' &&
+        data[4] == 0) {
       fJPEG_MarkerList.DeleteMarker(i);
       break;
     }
@@ -80,7 +82,9 @@ TImgICC& TIOParamsVals::InputICCProfile() {
   return *fInputICCProfile;
 }
 
-void TIOParamsVals::FreeInputICCProfile() { fInputICCProfile.reset(); }
+void TIOParamsVals::FreeInputICCProfile() {
+  fInputICCProfile.reset();
+}
 
 TImgICC& TIOParamsVals::OutputICCProfile() {
   if (!fOutputICCProfile) fOutputICCProfile = std::make_unique<TImgICC>();

@@ -63,17 +63,25 @@ extern TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC;
 
 // A plain property: field f<Name> behind <Name>() and Set<Name>().
 // A value kept in the EXIF group: fExif.f<Name> behind <Name>() and Set<Name>().
-#define TW_EXIF_PROPERTY(Type, Name)                   \
-  const Type& Name() const { return fExif.f##Name; }   \
-  void Set##Name(const Type& value) { fExif.f##Name = value; }
+#define TW_EXIF_PROPERTY(Type, Name)  \
+  const Type& Name() const {          \
+    return fExif.f##Name;             \
+  }                                   \
+  void Set##Name(const Type& value) { \
+    fExif.f##Name = value;            \
+  }
 
-#define TW_PROPERTY(Type, Name, Init)                  \
- private:                                              \
-  Type f##Name = Init;                                 \
-                                                       \
- public:                                               \
-  const Type& Name() const { return f##Name; }         \
-  void Set##Name(const Type& value) { f##Name = value; }
+#define TW_PROPERTY(Type, Name, Init) \
+ private:                             \
+  Type f##Name = Init;                \
+                                      \
+ public:                              \
+  const Type& Name() const {          \
+    return f##Name;                   \
+  }                                   \
+  void Set##Name(const Type& value) { \
+    f##Name = value;                  \
+  }
 
 // Every EXIF, GPS and Interoperability value, copied as one when an EXIF block is read.
 struct TExifValues {
@@ -82,28 +90,28 @@ struct TExifValues {
   using TDoubles6 = std::array<double, 6>;
   using TInts2 = std::array<int, 2>;
   bool fEXIF_HasEXIFData = false;
-  std::vector<int> fEXIF_Tags {};
+  std::vector<int> fEXIF_Tags{};
   int fEXIF_ResolutionUnit = 0;
   int fEXIF_ColorSpace = -1;
-  std::string fEXIF_InteropIndex {};
-  std::string fEXIF_InteropVersion {};
-  std::string fEXIF_ImageDescription {};
-  std::string fEXIF_Make {};
-  std::string fEXIF_Model {};
-  std::string fEXIF_DateTime {};
-  std::string fEXIF_Software {};
-  std::string fEXIF_Artist {};
-  std::string fEXIF_Copyright {};
+  std::string fEXIF_InteropIndex{};
+  std::string fEXIF_InteropVersion{};
+  std::string fEXIF_ImageDescription{};
+  std::string fEXIF_Make{};
+  std::string fEXIF_Model{};
+  std::string fEXIF_DateTime{};
+  std::string fEXIF_Software{};
+  std::string fEXIF_Artist{};
+  std::string fEXIF_Copyright{};
   int fEXIF_XPRating = -1;
-  std::u16string fEXIF_XPTitle {};
-  std::u16string fEXIF_XPComment {};
-  std::u16string fEXIF_XPAuthor {};
-  std::u16string fEXIF_XPKeywords {};
-  std::u16string fEXIF_XPSubject {};
-  TDoubles2 fEXIF_WhitePoint {};
-  TDoubles6 fEXIF_PrimaryChromaticities {};
-  TDoubles3 fEXIF_YCbCrCoefficients {};
-  TDoubles6 fEXIF_ReferenceBlackWhite {};
+  std::u16string fEXIF_XPTitle{};
+  std::u16string fEXIF_XPComment{};
+  std::u16string fEXIF_XPAuthor{};
+  std::u16string fEXIF_XPKeywords{};
+  std::u16string fEXIF_XPSubject{};
+  TDoubles2 fEXIF_WhitePoint{};
+  TDoubles6 fEXIF_PrimaryChromaticities{};
+  TDoubles3 fEXIF_YCbCrCoefficients{};
+  TDoubles6 fEXIF_ReferenceBlackWhite{};
   int fEXIF_YCbCrPositioning = -1;
   double fEXIF_ExposureTime = -1;
   double fEXIF_FNumber = -1;
@@ -120,7 +128,7 @@ struct TExifValues {
   double fEXIF_ExposureIndex = -1;
   double fEXIF_DigitalZoomRatio = -1;
   int fEXIF_ExposureProgram = -1;
-  TInts2 fEXIF_ISOSpeedRatings {};
+  TInts2 fEXIF_ISOSpeedRatings{};
   int fEXIF_MeteringMode = -1;
   int fEXIF_LightSource = -1;
   int fEXIF_Flash = -1;
@@ -139,44 +147,44 @@ struct TExifValues {
   int fEXIF_Saturation = -1;
   int fEXIF_Sharpness = -1;
   int fEXIF_SubjectDistanceRange = -1;
-  std::string fEXIF_DateTimeOriginal {};
-  std::string fEXIF_DateTimeDigitized {};
-  std::string fEXIF_SubsecTime {};
-  std::string fEXIF_SubsecTimeOriginal {};
-  std::string fEXIF_SubsecTimeDigitized {};
-  std::string fEXIF_RelatedSoundFile {};
-  std::string fEXIF_ImageUniqueID {};
-  std::string fEXIF_ExifVersion {};
-  std::string fEXIF_FlashPixVersion {};
-  std::u16string fEXIF_UserComment {};
-  std::string fEXIF_UserCommentCode {};
+  std::string fEXIF_DateTimeOriginal{};
+  std::string fEXIF_DateTimeDigitized{};
+  std::string fEXIF_SubsecTime{};
+  std::string fEXIF_SubsecTimeOriginal{};
+  std::string fEXIF_SubsecTimeDigitized{};
+  std::string fEXIF_RelatedSoundFile{};
+  std::string fEXIF_ImageUniqueID{};
+  std::string fEXIF_ExifVersion{};
+  std::string fEXIF_FlashPixVersion{};
+  std::u16string fEXIF_UserComment{};
+  std::string fEXIF_UserCommentCode{};
   // The maker note's bytes, its byte order and the position its own offsets count from.
-  std::vector<uint8_t> fEXIF_MakerNote {};
+  std::vector<uint8_t> fEXIF_MakerNote{};
   bool fEXIF_MakerNoteLittleEndian = true;
   int64_t fEXIF_MakerNoteOrigin = 0;
 
   // GPS values.
-  std::string fEXIF_GPSVersionID {};
-  std::string fEXIF_GPSLatitudeRef {};
-  std::string fEXIF_GPSLongitudeRef {};
-  std::string fEXIF_GPSStatus {};
-  std::string fEXIF_GPSMeasureMode {};
-  std::string fEXIF_GPSSpeedRef {};
-  std::string fEXIF_GPSTrackRef {};
-  std::string fEXIF_GPSImgDirectionRef {};
-  std::string fEXIF_GPSDestLatitudeRef {};
-  std::string fEXIF_GPSDestLongitudeRef {};
-  std::string fEXIF_GPSDestBearingRef {};
-  std::string fEXIF_GPSDestDistanceRef {};
-  std::string fEXIF_GPSSatellites {};
-  std::string fEXIF_GPSMapDatum {};
-  std::string fEXIF_GPSDateStamp {};
-  std::string fEXIF_GPSAltitudeRef {};
-  TDoubles3 fEXIF_GPSLatitude {};       // degrees, minutes, seconds
-  TDoubles3 fEXIF_GPSLongitude {};      // degrees, minutes, seconds
-  TDoubles3 fEXIF_GPSTimeStamp {};      // hour, minute, second
-  TDoubles3 fEXIF_GPSDestLatitude {};   // degrees, minutes, seconds
-  TDoubles3 fEXIF_GPSDestLongitude {};  // degrees, minutes, seconds
+  std::string fEXIF_GPSVersionID{};
+  std::string fEXIF_GPSLatitudeRef{};
+  std::string fEXIF_GPSLongitudeRef{};
+  std::string fEXIF_GPSStatus{};
+  std::string fEXIF_GPSMeasureMode{};
+  std::string fEXIF_GPSSpeedRef{};
+  std::string fEXIF_GPSTrackRef{};
+  std::string fEXIF_GPSImgDirectionRef{};
+  std::string fEXIF_GPSDestLatitudeRef{};
+  std::string fEXIF_GPSDestLongitudeRef{};
+  std::string fEXIF_GPSDestBearingRef{};
+  std::string fEXIF_GPSDestDistanceRef{};
+  std::string fEXIF_GPSSatellites{};
+  std::string fEXIF_GPSMapDatum{};
+  std::string fEXIF_GPSDateStamp{};
+  std::string fEXIF_GPSAltitudeRef{};
+  TDoubles3 fEXIF_GPSLatitude{};       // degrees, minutes, seconds
+  TDoubles3 fEXIF_GPSLongitude{};      // degrees, minutes, seconds
+  TDoubles3 fEXIF_GPSTimeStamp{};      // hour, minute, second
+  TDoubles3 fEXIF_GPSDestLatitude{};   // degrees, minutes, seconds
+  TDoubles3 fEXIF_GPSDestLongitude{};  // degrees, minutes, seconds
   double fEXIF_GPSAltitude = 0;
   double fEXIF_GPSDOP = 0;
   double fEXIF_GPSSpeed = 0;
@@ -201,7 +209,9 @@ class TIOParamsVals {
   TImageIO* Owner() const { return fOwner; }
   // Called with (DpiX, DpiY) whenever the resolution is written; the front end uses it to
   // pass the resolution to the view it serves.
-  void SetOnResolution(std::function<void(int, int)> handler) { fOnResolution = std::move(handler); }
+  void SetOnResolution(std::function<void(int, int)> handler) {
+    fOnResolution = std::move(handler);
+  }
 
   // Resolution and the values that mirror each other.
   int DpiX() const { return fDpiX; }

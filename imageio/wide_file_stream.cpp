@@ -11,8 +11,7 @@ TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName) {
   const std::string path = Utf16ToUtf8(fileName);
   std::string error;
   fFile = TFileHandle::OpenForReading(path, error);
-  if (!fFile)
-    throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);
+  if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);
 }
 
 int64_t TImgWideFileStream::Read(void* buffer, int64_t count) {

@@ -10,7 +10,9 @@
 
 namespace tw {
 
-TFileHandle::~TFileHandle() { close(fFd); }
+TFileHandle::~TFileHandle() {
+  close(fFd);
+}
 
 std::unique_ptr<TFileHandle> TFileHandle::OpenForReading(const std::string& utf8Path,
                                                          std::string& error) {

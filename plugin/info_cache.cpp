@@ -12,15 +12,22 @@ TInfoCache::TInfoCache() {
 
 bool TInfoCache::Lookup(const std::u16string& path, double fileDateTime, int64_t fileSize,
                         TICCInfo& info) {
+  const TICCInfo* found = Find(path, fileDateTime, fileSize);
+  if (found == nullptr) return false;
+  info = *found;
+  return true;
+}
+
+const TICCInfo* TInfoCache::Find(const std::u16string& path, double fileDateTime,
+                                 int64_t fileSize) {
   const auto found = fEntries.find(path);
-  if (found == fEntries.end()) return false;
+  if (found == fEntries.end()) return nullptr;
   const TCacheObject& entry = found->second;
   if (entry.FileDateTime != fileDateTime || entry.FileSize != fileSize) {
     fEntries.erase(found);
-    return false;
+    return nullptr;
   }
-  info = entry.ICCInfo;
-  return true;
+  return &entry.ICCInfo;
 }
 
 void TInfoCache::Store(const std::u16string& path, const TICCInfo& info, double fileDateTime,

@@ -32,6 +32,9 @@ class TInfoCache {
   // Paths are keys exactly as given (file systems tell case apart). A hit copies the record
   // into info; an entry whose time or size differ is dropped and counts as a miss.
   bool Lookup(const std::u16string& path, double fileDateTime, int64_t fileSize, TICCInfo& info);
+  // The same without the copy: the cached record, valid until the cache next changes, or
+  // nullptr.
+  const TICCInfo* Find(const std::u16string& path, double fileDateTime, int64_t fileSize);
   // Replaces any entry for the path.
   void Store(const std::u16string& path, const TICCInfo& info, double fileDateTime,
              int64_t fileSize);

@@ -103,18 +103,27 @@ int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldVal
   if (IsColorField(fieldIndex) && (flags & kFlagDelayIfSlow) != 0) return kResultDelayed;
 
   const TFileStamp stamp = ReadFileStamp(Utf16ToUtf8(fileName));
+  // A value the cache holds for the unchanged file is written straight from its entry.
+  const TICCInfo* answer =
+      stamp.Found ? InfoCache().Find(fileName, stamp.DateTime, stamp.Size) : nullptr;
   TICCInfo info;
-  if (!ObtainImageInfo(fileName, stamp, info)) return kResultFieldEmpty;
-
-  if (IsColorField(fieldIndex) && info.MostColor.empty()) {
-    // The file may have become unreadable since its parameters were cached.
-    if (!ReadImageInfo(fileName, info)) return kResultFieldEmpty;
-    ComputeDominantColor(fileName, stamp, info);
+  if (answer == nullptr || (IsColorField(fieldIndex) && answer->MostColor.empty())) {
+    if (answer != nullptr) {
+      info = *answer;
+    } else if (!ObtainImageInfo(fileName, stamp, info)) {
+      return kResultFieldEmpty;
+    }
+    if (IsColorField(fieldIndex) && info.MostColor.empty()) {
+      // The file may have become unreadable since its parameters were cached.
+      if (!ReadImageInfo(fileName, info)) return kResultFieldEmpty;
+      ComputeDominantColor(fileName, stamp, info);
+    }
+    answer = &info;
   }
 
   if (!IsKnownField(fieldIndex)) return kResultFieldEmpty;
   TValueBuffer buffer(fieldValue, maxlen);
-  if (!WriteField(static_cast<uint32_t>(fieldIndex), info, buffer)) return kResultFieldEmpty;
+  if (!WriteField(static_cast<uint32_t>(fieldIndex), *answer, buffer)) return kResultFieldEmpty;
   return FieldTypes[static_cast<uint32_t>(fieldIndex)];
 }
 

@@ -15,11 +15,11 @@ namespace tw {
 // The part libjpeg reaches through cinfo->src; plain data, pub first.
 struct TJpegSourceState {
   jpeg_source_mgr pub;
-  TImgStream* stream;    // unowned
-  bool* abortFlag;       // unowned
-  uint8_t* buffer;       // unowned: the owning TJpegStreamSource's buffer
-  bool startOfFile;      // nothing delivered yet
-  bool endOfData;        // the stream gave no more bytes
+  TImgStream* stream;  // unowned
+  bool* abortFlag;     // unowned
+  uint8_t* buffer;     // unowned: the owning TJpegStreamSource's buffer
+  bool startOfFile;    // nothing delivered yet
+  bool endOfData;      // the stream gave no more bytes
 };
 
 class TJpegStreamSource {

@@ -14,19 +14,18 @@
 namespace tw {
 
 struct TTIFFReadOptions {
-  bool ParamsOnly = false;       // read tags only
-  bool RelativeOffsets = true;   // offsets count from the stream position at entry
-  bool IgnoreAlpha = false;      // do not collect alpha samples
-  bool IsThumbnail = false;      // an embedded thumbnail: size limit and black fill
-  bool IsExifBlock = false;      // the data is a JPEG EXIF block
+  bool ParamsOnly = false;          // read tags only
+  bool RelativeOffsets = true;      // offsets count from the stream position at entry
+  bool IgnoreAlpha = false;         // do not collect alpha samples
+  bool IsThumbnail = false;         // an embedded thumbnail: size limit and black fill
+  bool IsExifBlock = false;         // the data is a JPEG EXIF block
   const uint8_t* Header = nullptr;  // 8 header bytes already read, or nullptr
 };
 
 // bitmap and params may be null (then only the images are counted). alphaChannel, when
 // given, receives the transparency mask (created when the image carries alpha samples).
-void ReadTIFFStream(TImgBitmap* bitmap, TImgStream& stream, int& imageCount,
-                    TIOParamsVals* params, TProgressRec& progress,
-                    const TTIFFReadOptions& options,
+void ReadTIFFStream(TImgBitmap* bitmap, TImgStream& stream, int& imageCount, TIOParamsVals* params,
+                    TProgressRec& progress, const TTIFFReadOptions& options,
                     std::unique_ptr<TImgMask>* alphaChannel = nullptr);
 
 // Reads the EXIF block of a JPEG APP1 marker payload ("Exif\0\0" then a TIFF structure) into

@@ -75,7 +75,8 @@ bool Agrees(const TJson& expect, const TFieldAnswer& answer, std::string& expect
       have = "\"" + answer.text + "\"";
       same = same && value.string == answer.text;
       break;
-    default: break;
+    default:
+      break;
   }
   if (rc != answer.rc && have.empty()) {
     if (answer.rc == 11) have = "\"" + answer.text + "\"";

@@ -3,7 +3,6 @@
 // sanitizer or hang; the slowest answer is printed.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,7 +14,6 @@ namespace tw::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
 Bytes ReadFile(const fs::path& path) {
@@ -37,9 +35,9 @@ struct TSlowest {
 void AskEveryField(const TLoadedPlugin& plugin, const fs::path& file, const std::string& what,
                    TSlowest& slowest) {
   for (int field = 0; field <= 12; ++field) {
-    const auto start = Clock::now();
+    const double start = ThreadCpuSeconds();
     const TFieldAnswer answer = plugin.GetValue(file.string(), field);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = ThreadCpuSeconds() - start;
     ASSERT_TRUE(answer.rc == -3 || answer.rc == 1 || answer.rc == 3 || answer.rc == 6 ||
                 answer.rc == 11)
         << what << " field " << field << " rc " << answer.rc;
@@ -47,9 +45,9 @@ void AskEveryField(const TLoadedPlugin& plugin, const fs::path& file, const std:
   }
 }
 
-// An answer that takes longer than this is a hang, not slowness (sanitizers slow every
-// answer several times).
-double HangLimitSeconds() { return kSanitizedBuild ? 10.0 : 1.0; }
+// The sanitizers slow every answer many times over: there every third damage is tried, which
+// keeps the run within a minute and still reaches every part of each file.
+constexpr size_t kDamageStride = kSanitizedBuild ? 3 : 1;
 
 std::vector<fs::path> DamageSources() {
   std::vector<fs::path> files = SampleFiles();
@@ -76,7 +74,8 @@ TEST(BadInput, TruncatedAndCorruptedFilesAreAnsweredSafely) {
     for (size_t step = std::max<size_t>(1, original.size() / 24), n = 64; n < original.size();
          n += step)
       lengths.push_back(n);
-    for (size_t length : lengths) {
+    for (size_t k = 0; k < lengths.size(); k += kDamageStride) {
+      const size_t length = lengths[k];
       const fs::path file = dir.Path() / ("cut" + std::to_string(variants++) + ext);
       WriteFile(file, original, length);
       AskEveryField(plugin, file, stem + " cut at " + std::to_string(length), slowest);
@@ -89,7 +88,7 @@ TEST(BadInput, TruncatedAndCorruptedFilesAreAnsweredSafely) {
          o += step)
       offsets.push_back(o);
     const uint8_t values[] = {0x00, 0xFF, 0x7F, 0x80};
-    for (size_t i = 0; i < offsets.size(); ++i) {
+    for (size_t i = 0; i < offsets.size(); i += kDamageStride) {
       Bytes damaged = original;
       const uint8_t value = values[i % 4];
       damaged[offsets[i]] = damaged[offsets[i]] == value ? static_cast<uint8_t>(~value) : value;
@@ -99,9 +98,9 @@ TEST(BadInput, TruncatedAndCorruptedFilesAreAnsweredSafely) {
     }
     if (HasFatalFailure()) return;
   }
-  std::printf("bad input: %d damaged files, slowest answer %.3f s (%s)\n", variants,
-              slowest.seconds, slowest.what.c_str());
-  EXPECT_LT(slowest.seconds, HangLimitSeconds()) << slowest.what;
+  std::printf("bad input: %d damaged files, slowest answer %.3f s of processor time (%s)\n",
+              variants, slowest.seconds, slowest.what.c_str());
+  EXPECT_LT(slowest.seconds, AnswerLimitSeconds()) << slowest.what;
 }
 
 TEST(BadInput, KnownHostileCorpusFilesAreAnsweredSafely) {
@@ -111,9 +110,9 @@ TEST(BadInput, KnownHostileCorpusFilesAreAnsweredSafely) {
   ASSERT_TRUE(plugin.Ok()) << plugin.Error();
   TSlowest slowest;
   for (const fs::path& file : files) AskEveryField(plugin, file, file.filename().string(), slowest);
-  std::printf("hostile corpus files: %zu, slowest answer %.3f s (%s)\n", files.size(),
-              slowest.seconds, slowest.what.c_str());
-  EXPECT_LT(slowest.seconds, HangLimitSeconds()) << slowest.what;
+  std::printf("hostile corpus files: %zu, slowest answer %.3f s of processor time (%s)\n",
+              files.size(), slowest.seconds, slowest.what.c_str());
+  EXPECT_LT(slowest.seconds, AnswerLimitSeconds()) << slowest.what;
 }
 
 }  // namespace

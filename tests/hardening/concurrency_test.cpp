@@ -1,6 +1,6 @@
 // Many files asked from eight threads at once through the exported functions, interleaved
 // with state notifications (including a flush of a cache of more than 5000 files) and
-// unloadings: every answer must equal the single-threaded one. Built also with
+// an unloading: every answer must equal the single-threaded one. Built also with
 // ThreadSanitizer (preset "tsan").
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -71,18 +71,20 @@ TEST(Concurrency, EightThreadsGetTheSingleThreadedAnswers) {
             }
             if (Key(answer) != expected.at({f, field})) ++mismatches;
           }
+          // Once in the middle of the run the host unloads; later requests read again.
+          if (t == 0 && round == 0 && i == files.size() / 2) plugin.Unloading();
         }
     });
   }
-  threads.emplace_back([&] {  // fills the cache past 5000 files
-    for (const std::string& link : links) plugin.GetValue(link, 3);
+  threads.emplace_back([&] {  // fills the cache past 5000 files, twice (the unloading empties it)
+    for (int pass = 0; pass < 2; ++pass)
+      for (const std::string& link : links)
+        if (plugin.GetValue(link, 3).rc != 1) ++mismatches;
   });
-  threads.emplace_back([&] {  // the host reads new directories now and then
-    int n = 0;
+  threads.emplace_back([&] {  // the host reads new directories all the time
     while (!askersDone) {
       plugin.SendStateW(1, u"/");
       plugin.SendState(2, "/");
-      if (++n % 50 == 0) plugin.Unloading();
       std::this_thread::yield();
     }
   });

@@ -2,7 +2,6 @@
 // reader roads the target runs, and for whole files also through the exported functions.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -65,7 +64,6 @@ TEST(FuzzRegressions, EveryKeptFileIsAnsweredSafelyByThePlugin) {
   TLoadedPlugin plugin;
   ASSERT_TRUE(plugin.Ok()) << plugin.Error();
   TTempDir dir("tw-fuzz-regressions");
-  const double limit = kSanitizedBuild ? 10.0 : 1.0;
   int n = 0;
   for (const auto& [target, path] : RegressionInputs()) {
     const auto found = Targets().find(target);
@@ -73,14 +71,13 @@ TEST(FuzzRegressions, EveryKeptFileIsAnsweredSafelyByThePlugin) {
     const fs::path file = dir.Path() / ("input" + std::to_string(n++) + found->second.extension);
     fs::copy_file(path, file);
     for (int field = 0; field <= 12; ++field) {
-      const auto start = std::chrono::steady_clock::now();
+      const double start = ThreadCpuSeconds();
       const TFieldAnswer answer = plugin.GetValue(file.string(), field);
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double seconds = ThreadCpuSeconds() - start;
       EXPECT_TRUE(answer.rc == -3 || answer.rc == 1 || answer.rc == 3 || answer.rc == 6 ||
                   answer.rc == 11)
           << target << "/" << path.filename() << " field " << field << " rc " << answer.rc;
-      EXPECT_LT(seconds, limit) << target << "/" << path.filename() << " field " << field;
+      EXPECT_LT(seconds, AnswerLimitSeconds()) << target << "/" << path.filename() << " field " << field;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "hardening/hardening_files.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,14 @@
 namespace tw::test {
 
 namespace fs = std::filesystem;
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double AnswerLimitSeconds() { return kSanitizedBuild ? 10.0 : 1.0; }
 
 fs::path SharedCorpus() {
   if (const char* dir = std::getenv("TINTWELL_CORPUS")) return dir;

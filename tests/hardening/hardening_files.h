@@ -26,6 +26,14 @@ class TTempDir {
   std::filesystem::path fPath;
 };
 
+// Processor time of the calling thread, in seconds. Answers are timed by it rather than by the
+// clock on the wall, which a busy machine stretches without any fault of the plugin.
+double ThreadCpuSeconds();
+
+// The longest an answer may take, in processor seconds, before it counts as a hang: one
+// second, several times that under the sanitizers (which slow every answer).
+double AnswerLimitSeconds();
+
 // True when the build runs under a sanitizer (answers are then several times slower).
 constexpr bool kSanitizedBuild =
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -96,7 +96,7 @@ TEST(HostValueFormat, TextConversionsReplaceWhatCannotBeConverted) {
   EXPECT_EQ(Utf8ToUtf16("a\xFF"
                         "b"),
             u"a\uFFFDb");
-  EXPECT_EQ(Utf8ToUtf16("\xC0\x80"), u"\uFFFD\uFFFD");  // overlong form
+  EXPECT_EQ(Utf8ToUtf16("\xC0\x80"), u"\uFFFD");  // overlong form
   EXPECT_EQ(Utf16ToUtf8(u"x\xD800y"), "x\xEF\xBF\xBDy");
   EXPECT_EQ(JsonQuote("bad\xFF\x01"), "\"bad\xEF\xBF\xBD\\u0001\"");
   EXPECT_EQ(TsvEscape("a\tb\\c\nd"), "a\\tb\\\\c\\nd");

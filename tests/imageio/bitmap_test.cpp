@@ -11,7 +11,7 @@ TEST(Bitmap, RowLengthsArePaddedToWholeWords) {
     TImgPixelFormat format;
     int64_t rowLen;
   };
-  const TCase cases[] = {{1, pf24RGB, 4}, {5, pf1g, 4}, {33, pf1g, 8}, {3, pf8g, 4},
+  const TCase cases[] = {{1, pf24RGB, 4},  {5, pf1g, 4},    {33, pf1g, 8},  {3, pf8g, 4},
                          {2, pf48RGB, 12}, {7, pfCMYK, 28}, {0, pf24RGB, 0}};
   for (const TCase& c : cases) {
     TImgBitmap bitmap(locMemory);

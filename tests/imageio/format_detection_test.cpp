@@ -20,10 +20,14 @@ Bytes Cat(Bytes a, const Bytes& b) {
   return a;
 }
 
-Bytes Filler(size_t n, uint8_t value = 0x20) { return Bytes(n, value); }
+Bytes Filler(size_t n, uint8_t value = 0x20) {
+  return Bytes(n, value);
+}
 
 // The smallest header-only JPEG the content tests look at: SOI then an APP1 "Exif".
-Bytes ExifJpegStart() { return Cat({0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x08}, Filler(40, 0)); }
+Bytes ExifJpegStart() {
+  return Cat({0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x08}, Filler(40, 0));
+}
 
 Bytes MinimalTiff(bool littleEndian, bool withLength = true) {
   test::TTiffIfd ifd;
@@ -34,9 +38,19 @@ Bytes MinimalTiff(bool littleEndian, bool withLength = true) {
 }
 
 Bytes PsdHeader(uint16_t version, uint16_t channels = 3, uint16_t depth = 8, uint16_t mode = 3) {
-  Bytes h = {'8', 'B', 'P', 'S', 0, static_cast<uint8_t>(version), 0, 0, 0, 0, 0, 0,
-             0, static_cast<uint8_t>(channels), 0, 0, 0, 10, 0, 0, 0, 10,
-             0, static_cast<uint8_t>(depth), 0, static_cast<uint8_t>(mode)};
+  Bytes h = {'8', 'B',
+             'P', 'S',
+             0,   static_cast<uint8_t>(version),
+             0,   0,
+             0,   0,
+             0,   0,
+             0,   static_cast<uint8_t>(channels),
+             0,   0,
+             0,   10,
+             0,   0,
+             0,   10,
+             0,   static_cast<uint8_t>(depth),
+             0,   static_cast<uint8_t>(mode)};
   return Cat(h, Filler(64, 0));
 }
 
@@ -65,8 +79,8 @@ TEST(DetectStreamType, RecognisesTheReadFormats) {
       {"PNG", Cat({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, Filler(20, 0)), 8},
       {"GIF", Cat({'G', 'I', 'F', '8', '9', 'a'}, Filler(20, 0)), 2},
       {"BMP", Cat({'B', 'M'}, Filler(40, 0)), 5},
-      {"portable pixmap", Cat({'P', '6', '\n', '4', ' ', '4', '\n', '2', '5', '5', '\n'},
-                              Filler(48, 0)), 12},
+      {"portable pixmap",
+       Cat({'P', '6', '\n', '4', ' ', '4', '\n', '2', '5', '5', '\n'}, Filler(48, 0)), 12},
       {"empty", {}, 0},
       {"four bytes", {0xFF, 0xD8, 0xFF, 0xE0}, 0},
       {"text", Cat({'h', 'e', 'l', 'l', 'o'}, Filler(300, 'x')), 0},
@@ -106,8 +120,8 @@ class DetectFileTypeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fDir = std::filesystem::temp_directory_path() /
-           ("tw-detect-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("tw-detect-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(fDir);
   }
   void TearDown() override { std::filesystem::remove_all(fDir); }

@@ -14,14 +14,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Sample(const char* name) { return fs::path(TW_SOURCE_DIR) / "samples" / name; }
+fs::path Sample(const char* name) {
+  return fs::path(TW_SOURCE_DIR) / "samples" / name;
+}
 
 class ImageIOTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fDir = fs::temp_directory_path() /
-           ("tw-imageio-" + std::string(
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("tw-imageio-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(fDir);
   }
   void TearDown() override { fs::remove_all(fDir); }

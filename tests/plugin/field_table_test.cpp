@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugin_library.h"
+#include "support/plugin_library.h"
 
 namespace {
 

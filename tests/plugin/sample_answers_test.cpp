@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/utf.h"
-#include "plugin_library.h"
+#include "support/plugin_library.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "colour/name_dominant_color.h"
 #include "picture_files.h"
 #include "platform/utf.h"
-#include "plugin_library.h"
+#include "support/plugin_library.h"
 #include "tests/support/plugin_comma_locale.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include "support/loaded_plugin.h"
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -18,44 +16,26 @@ std::string TLoadedPlugin::DefaultPath() {
 }
 
 TLoadedPlugin::TLoadedPlugin(const std::string& path) {
-  fHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!fHandle) {
-    const char* e = dlerror();
-    fError = e ? e : "dlopen failed";
-    return;
-  }
-  auto sym = [this](const char* name) { return dlsym(fHandle, name); };
-  fGetValueW = reinterpret_cast<GetValueWFn>(sym("ContentGetValueW"));
-  fGetValue = reinterpret_cast<GetValueFn>(sym("ContentGetValue"));
-  fSupportedField = reinterpret_cast<SupportedFieldFn>(sym("ContentGetSupportedField"));
-  fDetectString = reinterpret_cast<DetectStringFn>(sym("ContentGetDetectString"));
-  fState = reinterpret_cast<StateFn>(sym("ContentSendStateInformation"));
-  fStateW = reinterpret_cast<StateWFn>(sym("ContentSendStateInformationW"));
-  fUnloading = reinterpret_cast<UnloadingFn>(sym("ContentPluginUnloading"));
-  if (!fGetValueW || !fGetValue || !fSupportedField || !fDetectString || !fState || !fStateW ||
-      !fUnloading) {
-    fError = "an export is missing";
-    dlclose(fHandle);
-    fHandle = nullptr;
+  try {
+    fLibrary = std::make_unique<TPluginLibrary>(path);
+  } catch (const std::exception& e) {
+    fError = e.what();
   }
 }
 
 TLoadedPlugin::~TLoadedPlugin() {
-  if (fHandle) {
-    fUnloading();
-    dlclose(fHandle);
-  }
+  if (fLibrary) fLibrary->PluginUnloading();
 }
 
 int TLoadedPlugin::GetValueRaw(const std::string& utf8Path, int field, void* buffer, int maxlen,
                                int flags) const {
   const std::u16string name = Utf8ToUtf16(utf8Path);
-  return fGetValueW(name.c_str(), field, 0, buffer, maxlen, flags);
+  return fLibrary->GetValueW(name.c_str(), field, 0, buffer, maxlen, flags);
 }
 
 int TLoadedPlugin::GetValue8(const char* path, int field, void* buffer, int maxlen,
                              int flags) const {
-  return fGetValue(path, field, 0, buffer, maxlen, flags);
+  return fLibrary->GetValue(path, field, 0, buffer, maxlen, flags);
 }
 
 TFieldAnswer TLoadedPlugin::GetValue(const std::string& utf8Path, int field, int flags,
@@ -89,28 +69,33 @@ TFieldAnswer TLoadedPlugin::GetValue(const std::string& utf8Path, int field, int
       std::memcpy(&answer.number, buffer.data(), 8);
       answer.text = textAt(8);
       break;
-    case 11: answer.text = textAt(0); break;
-    default: break;
+    case 11:
+      answer.text = textAt(0);
+      break;
+    default:
+      break;
   }
   return answer;
 }
 
 int TLoadedPlugin::GetSupportedField(int index, char* name, char* units, int maxlen) const {
-  return fSupportedField(index, name, units, maxlen);
+  return fLibrary->GetSupportedField(index, name, units, maxlen);
 }
 
 void TLoadedPlugin::GetDetectString(char* buffer, int maxlen) const {
-  fDetectString(buffer, maxlen);
+  fLibrary->GetDetectString(buffer, maxlen);
 }
 
 void TLoadedPlugin::SendState(int state, const std::string& path) const {
-  fState(state, path.c_str());
+  fLibrary->SendStateInformation(state, path.c_str());
 }
 
 void TLoadedPlugin::SendStateW(int state, const std::u16string& path) const {
-  fStateW(state, path.c_str());
+  fLibrary->SendStateInformationW(state, path.c_str());
 }
 
-void TLoadedPlugin::Unloading() const { fUnloading(); }
+void TLoadedPlugin::Unloading() const {
+  fLibrary->PluginUnloading();
+}
 
 }  // namespace tw::test

@@ -1,8 +1,12 @@
-// Test helper: loads Tintwell.wdx with dlopen, as a file manager does, and calls its exports.
+// Test helper: Tintwell.wdx loaded as a file manager loads it, with the answers of its value
+// requests decoded by type.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/plugin_library.h"
 
 namespace tw::test {
 
@@ -23,7 +27,7 @@ class TLoadedPlugin {
   TLoadedPlugin& operator=(const TLoadedPlugin&) = delete;
 
   static std::string DefaultPath();
-  bool Ok() const { return fHandle != nullptr; }
+  bool Ok() const { return fLibrary != nullptr; }
   const std::string& Error() const { return fError; }
 
   // Asks one field of a file through ContentGetValueW (UTF-16 name, maxlen in bytes).
@@ -40,23 +44,8 @@ class TLoadedPlugin {
   void Unloading() const;
 
  private:
-  using GetValueWFn = int (*)(const char16_t*, int, int, void*, int, int);
-  using GetValueFn = int (*)(const char*, int, int, void*, int, int);
-  using SupportedFieldFn = int (*)(int, char*, char*, int);
-  using DetectStringFn = void (*)(char*, int);
-  using StateFn = void (*)(int, const char*);
-  using StateWFn = void (*)(int, const char16_t*);
-  using UnloadingFn = void (*)();
-
-  void* fHandle = nullptr;
+  std::unique_ptr<TPluginLibrary> fLibrary;
   std::string fError;
-  GetValueWFn fGetValueW = nullptr;
-  GetValueFn fGetValue = nullptr;
-  SupportedFieldFn fSupportedField = nullptr;
-  DetectStringFn fDetectString = nullptr;
-  StateFn fState = nullptr;
-  StateWFn fStateW = nullptr;
-  UnloadingFn fUnloading = nullptr;
 };
 
 }  // namespace tw::test

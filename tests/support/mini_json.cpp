@@ -113,18 +113,30 @@ class TParser {
       if (fPos >= fText.size()) Fail("bad escape");
       const char e = fText[fPos++];
       switch (e) {
-        case 'n': flushUnits(), out.push_back('\n'); break;
-        case 't': flushUnits(), out.push_back('\t'); break;
-        case 'r': flushUnits(), out.push_back('\r'); break;
-        case 'b': flushUnits(), out.push_back('\b'); break;
-        case 'f': flushUnits(), out.push_back('\f'); break;
+        case 'n':
+          flushUnits(), out.push_back('\n');
+          break;
+        case 't':
+          flushUnits(), out.push_back('\t');
+          break;
+        case 'r':
+          flushUnits(), out.push_back('\r');
+          break;
+        case 'b':
+          flushUnits(), out.push_back('\b');
+          break;
+        case 'f':
+          flushUnits(), out.push_back('\f');
+          break;
         case 'u': {
           if (fPos + 4 > fText.size()) Fail("bad unicode escape");
           units.push_back(static_cast<char16_t>(std::stoul(fText.substr(fPos, 4), nullptr, 16)));
           fPos += 4;
           break;
         }
-        default: flushUnits(), out.push_back(e); break;
+        default:
+          flushUnits(), out.push_back(e);
+          break;
       }
     }
     flushUnits();
@@ -137,6 +149,8 @@ class TParser {
 
 }  // namespace
 
-TJson ParseJson(const std::string& text) { return TParser(text).ParseDocument(); }
+TJson ParseJson(const std::string& text) {
+  return TParser(text).ParseDocument();
+}
 
 }  // namespace tw::test

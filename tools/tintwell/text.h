@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf.h"
+
 namespace tw::host {
 
-// Invalid UTF-8 bytes become U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view text);
-// Unpaired surrogates become U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text);
+// The plugin's own conversions (invalid UTF-8 and unpaired surrogates become U+FFFD).
+using tw::Utf16ToUtf8;
+using tw::Utf8ToUtf16;
 // Number of code points: the width a terminal gives the text in the common case.
 std::size_t DisplayWidth(std::string_view utf8);
 // The text as a JSON string literal, quotes included.

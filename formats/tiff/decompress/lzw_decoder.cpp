@@ -15,20 +15,21 @@ constexpr int kClearCode = 256;
 constexpr int kEndOfInformation = 257;
 constexpr int kFirstFreeCode = 258;
 constexpr int kTableSize = 4097;
-constexpr size_t kInlineLength = 32;
 constexpr size_t kOutputGrowth = 1024;
+// Strings up to this length have always answered First() for a cleared entry with the first
+// byte they held; longer ones leave that byte as it was.
+constexpr size_t kFirstKeptUpTo = 32;
 
-// One string of the table. Short strings live in the entry itself so that most entries need
-// no allocation of their own.
+// One string of the table as its prefix's code plus one byte: adding an entry costs the same
+// whatever its length, and the string is written out by walking the prefixes backwards.
 struct TLZWEntry {
-  size_t length = 0;
-  std::array<uint8_t, kInlineLength> inlineBytes{};
-  std::vector<uint8_t> longBytes;
+  uint16_t prefix = 0;  // the code of all but the last byte (length > 1)
+  uint16_t length = 0;  // 0: no string (cleared, or Clear and End of Information)
+  uint8_t last = 0;     // the string's last byte
+  uint8_t first = 0;    // the string's first byte
+  uint8_t cleared = 0;  // what First() gives once the entry is cleared
 
-  const uint8_t* Bytes() const {
-    return length <= kInlineLength ? inlineBytes.data() : longBytes.data();
-  }
-  uint8_t First() const { return Bytes()[0]; }
+  uint8_t First() const { return length > 0 ? first : cleared; }
 };
 
 class TLZWState final : public TLZWStateBase {
@@ -41,8 +42,9 @@ class TLZWState final : public TLZWStateBase {
         fOutput(fLineSize + 1),
         fTable(kTableSize) {
     for (int i = 0; i < 256; ++i) {
-      fTable[static_cast<size_t>(i)].length = 1;
-      fTable[static_cast<size_t>(i)].inlineBytes[0] = static_cast<uint8_t>(i);
+      TLZWEntry& entry = fTable[static_cast<size_t>(i)];
+      entry.length = 1;
+      entry.last = entry.first = entry.cleared = static_cast<uint8_t>(i);
     }
   }
 
@@ -57,11 +59,9 @@ class TLZWState final : public TLZWStateBase {
     return fFillOrder == 2 ? ReverseBits(fInput[index]) : fInput[index];
   }
   void ResetTable();
-  void Append(const uint8_t* bytes, size_t length);
-  void AppendEntry(int code) {
-    const TLZWEntry& entry = fTable[static_cast<size_t>(code)];
-    Append(entry.Bytes(), entry.length);
-  }
+  // Room for length more bytes after fOutputCount.
+  void Reserve(size_t length);
+  void AppendEntry(int code);
   // Adds string(prefixCode) + lastByte as the next entry; false when the table is full.
   bool AddEntry(int prefixCode, uint8_t lastByte);
 
@@ -84,28 +84,42 @@ int TLZWState::ReadCode() {
     return -1;
   const size_t first = static_cast<size_t>(fBitPos / 8);
   uint32_t word = 0;
-  for (size_t i = 0; i < 4; ++i) word = (word << 8) | InputByte(first + i);
+  if (fFillOrder != 2 && first + 4 <= fInputLength) {
+    const uint8_t* in = fInput + first;
+    word = (uint32_t{in[0]} << 24) | (uint32_t{in[1]} << 16) | (uint32_t{in[2]} << 8) | in[3];
+  } else {
+    for (size_t i = 0; i < 4; ++i) word = (word << 8) | InputByte(first + i);
+  }
   word <<= fBitPos % 8;
   fBitPos += static_cast<uint64_t>(fCodeWidth);
   return static_cast<int>(word >> (32 - fCodeWidth));
 }
 
 void TLZWState::ResetTable() {
-  for (size_t i = kFirstFreeCode; i < fTable.size(); ++i) {
-    fTable[i].length = 0;
-    fTable[i].longBytes = {};
-  }
+  for (size_t i = kFirstFreeCode; i < fTable.size(); ++i) fTable[i].length = 0;
   fNextCode = kFirstFreeCode;
   fCodeWidth = 9;
 }
 
-void TLZWState::Append(const uint8_t* bytes, size_t length) {
+void TLZWState::Reserve(size_t length) {
   if (fOutputCount + length > fOutput.size()) {
     const size_t needed = fOutputCount + length - fOutput.size();
     const size_t steps = (needed + kOutputGrowth - 1) / kOutputGrowth;
     fOutput.resize(fOutput.size() + steps * kOutputGrowth);
   }
-  std::memcpy(fOutput.data() + fOutputCount, bytes, length);
+}
+
+void TLZWState::AppendEntry(int code) {
+  const size_t length = fTable[static_cast<size_t>(code)].length;
+  Reserve(length);
+  // Last byte first: each step back goes to the prefix, which is exactly one byte shorter.
+  uint8_t* out = fOutput.data() + fOutputCount + length;
+  size_t at = static_cast<size_t>(code);
+  for (size_t left = length; left > 0; --left) {
+    const TLZWEntry& entry = fTable[at];
+    *--out = entry.last;
+    at = entry.prefix;
+  }
   fOutputCount += length;
 }
 
@@ -114,16 +128,15 @@ bool TLZWState::AddEntry(int prefixCode, uint8_t lastByte) {
     fError = true;
     return false;
   }
-  const TLZWEntry& prefix = fTable[static_cast<size_t>(prefixCode)];
+  // Copied first: a stale previous code may name the very entry being written.
+  const TLZWEntry prefix = fTable[static_cast<size_t>(prefixCode)];
   TLZWEntry& entry = fTable[static_cast<size_t>(fNextCode)];
-  entry.length = prefix.length + 1;
-  if (entry.length <= kInlineLength) {
-    std::memcpy(entry.inlineBytes.data(), prefix.Bytes(), prefix.length);
-    entry.inlineBytes[prefix.length] = lastByte;
-  } else {
-    entry.longBytes.assign(prefix.Bytes(), prefix.Bytes() + prefix.length);
-    entry.longBytes.push_back(lastByte);
-  }
+  // A cleared prefix (a stale previous code) holds no bytes: the entry is lastByte alone.
+  entry.length = static_cast<uint16_t>(prefix.length + 1);
+  entry.prefix = static_cast<uint16_t>(prefixCode);
+  entry.last = lastByte;
+  entry.first = prefix.length > 0 ? prefix.first : lastByte;
+  if (entry.length <= kFirstKeptUpTo) entry.cleared = entry.first;
   ++fNextCode;
   // Writers switch to the wider code one code early.
   if (fNextCode == 511)

@@ -18,7 +18,8 @@ class TPluginLibrary {
   using SendStateInformationWFn = void (*)(int, const char16_t*);
   using SendStateInformationFn = void (*)(int, const char*);
 
-  TPluginLibrary() : fHandle(dlopen(TW_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL)) {
+  explicit TPluginLibrary(const std::string& path = TW_PLUGIN_PATH)
+      : fHandle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
     if (fHandle == nullptr) throw std::runtime_error(std::string("dlopen: ") + dlerror());
     GetDetectString = Resolve<GetDetectStringFn>("ContentGetDetectString");
     GetSupportedField = Resolve<GetSupportedFieldFn>("ContentGetSupportedField");
