@@ -23,8 +23,12 @@ class TStopwatch {
   std::chrono::steady_clock::time_point fStart;
 };
 
-// Peak resident set of this process so far, in bytes.
+// Peak resident set of this process image so far, in bytes. VmHWM starts afresh at exec,
+// unlike ru_maxrss, which keeps the high-water mark of the parent that forked us.
 inline long long PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<long long>(usage.ru_maxrss) * 1024;

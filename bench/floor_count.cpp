@@ -21,7 +21,8 @@ struct TFree {
 std::size_t PixelStart(const std::vector<unsigned char>& file, int& width, int& height) {
   int maxval = 0;
   int consumed = 0;
-  const std::string head(file.begin(), file.begin() + static_cast<long>(std::min<std::size_t>(64, file.size())));
+  const std::string head(file.begin(),
+                         file.begin() + static_cast<long>(std::min<std::size_t>(64, file.size())));
   if (std::sscanf(head.c_str(), "P6 %d %d %d%n", &width, &height, &maxval, &consumed) != 3)
     return 0;
   return static_cast<std::size_t>(consumed) + 1;
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     }
   }
   const double seconds = clock.Seconds();
-  tw::bench::PrintResult(seconds, static_cast<long long>(pixels),
-                         "\"best\": " + std::to_string(best) + ", \"key\": " + std::to_string(bestKey));
+  tw::bench::PrintResult(
+      seconds, static_cast<long long>(pixels),
+      "\"best\": " + std::to_string(best) + ", \"key\": " + std::to_string(bestKey));
   return 0;
 }

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   long long bytes = 0;
   unsigned long long checksum = 0;
   for (tstrip_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
-    const tmsize_t n = TIFFReadEncodedStrip(tif, s, strip.data(), static_cast<tmsize_t>(strip.size()));
+    const tmsize_t n =
+        TIFFReadEncodedStrip(tif, s, strip.data(), static_cast<tmsize_t>(strip.size()));
     if (n < 0) return 1;
     bytes += n;
     checksum += strip[0];

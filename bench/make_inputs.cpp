@@ -58,7 +58,8 @@ Bytes PhotoLikeRGB(int width, int height) {
       const int jitter = static_cast<int>(n & 15) - 8;
       rgb[i++] = Clamp(static_cast<int>(40 + 160 * sky * fy) + jitter);
       rgb[i++] = Clamp(static_cast<int>(60 + 150 * hill) + static_cast<int>((n >> 4) & 15) - 8);
-      rgb[i++] = Clamp(static_cast<int>(70 + 170 * (1 - fy) * hill) + static_cast<int>((n >> 8) & 15) - 8);
+      rgb[i++] =
+          Clamp(static_cast<int>(70 + 170 * (1 - fy) * hill) + static_cast<int>((n >> 8) & 15) - 8);
     }
   }
   return rgb;
@@ -66,7 +67,8 @@ Bytes PhotoLikeRGB(int width, int height) {
 
 bool WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -88,7 +90,8 @@ void Put32BE(Bytes& b, std::uint32_t v) {
 }
 
 Bytes Ppm(const Bytes& rgb, int width, int height) {
-  const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  const std::string header =
+      "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
   Bytes out(header.begin(), header.end());
   out.insert(out.end(), rgb.begin(), rgb.end());
   return out;
@@ -177,7 +180,8 @@ Bytes UncompressedTiff(const Bytes& rgb, int width, int height) {
   entry(284, 3, 1, 1);
   Put32LE(t, 0);
   for (int i = 0; i < 3; ++i) Put16LE(t, 8);
-  for (int s = 0; s < strips; ++s) Put32LE(t, dataOffset + static_cast<std::uint32_t>(s) * rowsPerStrip * stride);
+  for (int s = 0; s < strips; ++s)
+    Put32LE(t, dataOffset + static_cast<std::uint32_t>(s) * rowsPerStrip * stride);
   for (int s = 0; s < strips; ++s) {
     const int rows = std::min(rowsPerStrip, height - s * rowsPerStrip);
     Put32LE(t, static_cast<std::uint32_t>(rows) * stride);

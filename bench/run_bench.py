@@ -114,15 +114,22 @@ class Inputs:
         if os.path.exists(listing):
             return listing
         tiny = self.path("tiny.jpg")
+        tiny_size = os.path.getsize(tiny)
         paths = []
         for i in range(self.args.cache_files):
             folder = os.path.join(target, "d%03d" % (i // 1000))
             if i % 1000 == 0:
                 os.makedirs(folder, exist_ok=True)
+            if i % 10000 == 0:
+                # A copy per 10,000 names keeps each file's link count small.
+                source = os.path.join(target, "source-%03d.jpg" % (i // 10000))
+                shutil.copyfile(tiny, source)
             dest = os.path.join(folder, "f%06d.jpg" % i)
-            if not os.path.exists(dest):
+            if not os.path.exists(dest) or os.path.getsize(dest) != tiny_size:
+                if os.path.exists(dest):
+                    os.remove(dest)
                 try:
-                    os.link(tiny, dest)
+                    os.link(source, dest)
                 except OSError:
                     shutil.copyfile(tiny, dest)
             paths.append(dest)
@@ -308,13 +315,15 @@ def main():
     args.work = os.path.abspath(args.work)
     sections = args.only or ["colour", "params", "cached"]
 
+    failed = False
+    table = Table()
+    tools = None
     try:
         tools = Tools(os.path.abspath(args.build))
         if not os.path.exists(tools.plugin):
             raise BenchError("missing %s" % tools.plugin)
         inputs = Inputs(args, tools)
         inputs.make()
-        table = Table()
         for round_index in range(args.rounds):
             print("round %d/%d" % (round_index + 1, args.rounds), file=sys.stderr, flush=True)
             if "colour" in sections:
@@ -325,13 +334,15 @@ def main():
             measure_cached(args, tools, inputs, table, args.rounds)
     except (BenchError, subprocess.CalledProcessError, OSError) as error:
         print("bench: %s" % error, file=sys.stderr)
+        failed = True
+    if tools is None or not table.order:
         return 1
     peers = ", ".join(p for p, ok in (("Pillow", tools.pillow), ("exiftool", tools.exiftool))
                       if ok) or "none"
     table.print("Tintwell benchmark: %d round(s), %dx%d pictures, peers: %s%s" % (
         args.rounds, args.width, args.height, peers,
         " (smoke run: times mean nothing)" if args.smoke else ""))
-    return 0
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -1,10 +1,28 @@
 #include "imageio/params.h"
 
+#include <cmath>
+#include <limits>
+
 #include "formats/tiff/decompress/lzw_decoder.h"
 #include "icc/img_icc.h"
 #include "imageio/global_settings.h"
 
 namespace tw {
+
+namespace {
+
+// A resolution read from a file may be any number: beyond the range of int it is cut to the
+// nearest end, and a value that is not a number counts as 0.
+int ResolutionToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+}  // namespace
 
 TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC = TIFFLZWDecompress;
 
@@ -68,12 +86,12 @@ void TIOParamsVals::SetDpiY(int value) {
 }
 
 void TIOParamsVals::SetEXIF_XResolution(double value) {
-  SetDpiX(static_cast<int>(value));
+  SetDpiX(ResolutionToInt(value));
   fEXIF_XResolution = value;
 }
 
 void TIOParamsVals::SetEXIF_YResolution(double value) {
-  SetDpiY(static_cast<int>(value));
+  SetDpiY(ResolutionToInt(value));
   fEXIF_YResolution = value;
 }
 
