@@ -31,7 +31,8 @@ inline bool WorthLoading(const TIOParamsVals& params) {
 // Counts the colours of what a full load left, as the plugin does after a load.
 inline void CountColours(TImgBitmap& bitmap) {
   if (static_cast<long long>(bitmap.Width()) * bitmap.Height() > kMaxCountedPixels) return;
-  if (bitmap.PixelFormat() != pf1g && bitmap.PixelFormat() != pf24RGB) bitmap.SetPixelFormat(pf24RGB);
+  if (bitmap.PixelFormat() != pf1g && bitmap.PixelFormat() != pf24RGB)
+    bitmap.SetPixelFormat(pf24RGB);
   TRGB colour;
   TImageProc(&bitmap).GetDominantColor(colour);
 }

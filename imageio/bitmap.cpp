@@ -210,6 +210,20 @@ void TImgBitmap::Assign(const TImgBitmap& source) {
   }
 }
 
+void TImgBitmap::TakeOver(TImgBitmap& source) {
+  if (&source == this) return;
+  if (fLocation == locTBitmap && !ScreenBitmapHolds(source.fPixelFormat)) {
+    Assign(source);  // refused exactly as an allocation in this location is
+    return;
+  }
+  const TImgLocation location = fLocation;
+  FreeImage(true);
+  Swap(source);
+  if (location == locTBitmap) fLocation = locTBitmap;
+  fFullReallocate = false;
+  if (fAlphaChannel) fAlphaChannel->fIsAlpha = true;
+}
+
 void TImgBitmap::SetPixelFormat(TImgPixelFormat format) {
   if (format == fPixelFormat || IsEmpty()) return;
   TImgBitmap source(locMemory);

@@ -83,6 +83,9 @@ class TImgBitmap {
 
   // Copies size, format, pixels, palette and alpha channel of source.
   void Assign(const TImgBitmap& source);
+  // The same result as Assign, but moves source's pixels instead of copying them (source is
+  // left empty), so a decoded picture never exists twice.
+  void TakeOver(TImgBitmap& source);
   // Converts the pixels to another format (to pf24RGB from every format).
   void SetPixelFormat(TImgPixelFormat format);
   // Fills this bitmap, already allocated in its new format with the size of source, from

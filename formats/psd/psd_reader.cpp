@@ -66,7 +66,8 @@ void ReadPSDStream(TImgStream& stream, TImgBitmap* bitmap, TIOParamsVals& params
     progress.Abort();
     return;
   }
-  // Screen storage refuses formats such as CMYK: decode into memory and copy at the end.
+  // Screen storage refuses formats such as CMYK: decode into memory and hand the pixels over
+  // at the end.
   std::unique_ptr<TImgBitmap> temporary;
   if (bitmap && bitmap->Location() == locTBitmap) {
     temporary = std::make_unique<TImgBitmap>(locMemory);
@@ -84,7 +85,7 @@ void ReadPSDStream(TImgStream& stream, TImgBitmap* bitmap, TIOParamsVals& params
   ReadPSDLayerSection(state);
   if (PSDWantsMergedImage(state)) DecodePSDMergedImage(state);
   if (!params.IsNativePixelFormat) ConvertToRGB(state);
-  if (temporary && (!temporary->IsEmpty() || state.bitmapCleared)) bitmap->Assign(*temporary);
+  if (temporary && (!temporary->IsEmpty() || state.bitmapCleared)) bitmap->TakeOver(*temporary);
 }
 
 bool TryPSDStream(TImgStream& stream) {

@@ -51,8 +51,8 @@ constexpr size_t kDamageStride = kSanitizedBuild ? 3 : 1;
 
 std::vector<fs::path> DamageSources() {
   std::vector<fs::path> files = SampleFiles();
-  for (const fs::path& f : CorpusFiles({"Canon.jpg", "ExifTool.tif", "Photoshop.psd",
-                                        "hopper.psd", "multipage.tiff", "rgb.jpg"}))
+  for (const fs::path& f : CorpusFiles({"Canon.jpg", "ExifTool.tif", "Photoshop.psd", "hopper.psd",
+                                        "multipage.tiff", "rgb.jpg"}))
     files.push_back(f);
   return files;
 }

@@ -19,15 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Key(const TFieldAnswer& a) {
-  return std::to_string(a.rc) + "|" + std::to_string(a.integer) + "|" +
-         std::to_string(a.number) + "|" + a.text;
+  return std::to_string(a.rc) + "|" + std::to_string(a.integer) + "|" + std::to_string(a.number) +
+         "|" + a.text;
 }
 
 std::vector<std::string> QueriedFiles() {
   std::vector<std::string> files;
   for (const fs::path& p : SampleFiles()) files.push_back(p.string());
-  for (const fs::path& p : CorpusFiles({"Canon.jpg", "ExifTool.tif", "Photoshop.psd",
-                                        "hopper.tif", "rgb.jpg", "pil168.tif"}))
+  for (const fs::path& p : CorpusFiles(
+           {"Canon.jpg", "ExifTool.tif", "Photoshop.psd", "hopper.tif", "rgb.jpg", "pil168.tif"}))
     files.push_back(p.string());
   files.push_back("/nonexistent/file.jpg");
   return files;
@@ -40,7 +40,8 @@ TEST(Concurrency, EightThreadsGetTheSingleThreadedAnswers) {
 
   std::map<std::pair<size_t, int>, std::string> expected;
   for (size_t f = 0; f < files.size(); ++f)
-    for (int field = 0; field <= 13; ++field) expected[{f, field}] = Key(plugin.GetValue(files[f], field));
+    for (int field = 0; field <= 13; ++field)
+      expected[{f, field}] = Key(plugin.GetValue(files[f], field));
   plugin.Unloading();
 
   // Enough distinct names of one small picture to fill the cache past the flush threshold.

@@ -23,10 +23,11 @@ struct TTarget {
 };
 
 const std::map<std::string, TTarget>& Targets() {
-  static const std::map<std::string, TTarget> targets = {
-      {"fuzz_jpeg", {fuzz::JpegRoads, ".jpg"}}, {"fuzz_tiff", {fuzz::TiffRoads, ".tif"}},
-      {"fuzz_psd", {fuzz::PsdRoads, ".psd"}},   {"fuzz_icc", {fuzz::IccRoad, ""}},
-      {"fuzz_exif", {fuzz::ExifRoad, ""}}};
+  static const std::map<std::string, TTarget> targets = {{"fuzz_jpeg", {fuzz::JpegRoads, ".jpg"}},
+                                                         {"fuzz_tiff", {fuzz::TiffRoads, ".tif"}},
+                                                         {"fuzz_psd", {fuzz::PsdRoads, ".psd"}},
+                                                         {"fuzz_icc", {fuzz::IccRoad, ""}},
+                                                         {"fuzz_exif", {fuzz::ExifRoad, ""}}};
   return targets;
 }
 
@@ -77,7 +78,8 @@ TEST(FuzzRegressions, EveryKeptFileIsAnsweredSafelyByThePlugin) {
       EXPECT_TRUE(answer.rc == -3 || answer.rc == 1 || answer.rc == 3 || answer.rc == 6 ||
                   answer.rc == 11)
           << target << "/" << path.filename() << " field " << field << " rc " << answer.rc;
-      EXPECT_LT(seconds, AnswerLimitSeconds()) << target << "/" << path.filename() << " field " << field;
+      EXPECT_LT(seconds, AnswerLimitSeconds())
+          << target << "/" << path.filename() << " field " << field;
     }
   }
 }

@@ -16,7 +16,9 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double AnswerLimitSeconds() { return kSanitizedBuild ? 10.0 : 1.0; }
+double AnswerLimitSeconds() {
+  return kSanitizedBuild ? 10.0 : 1.0;
+}
 
 fs::path SharedCorpus() {
   if (const char* dir = std::getenv("TINTWELL_CORPUS")) return dir;

@@ -15,9 +15,9 @@ TEST(ResolutionRange, ValuesBeyondIntAreCutToItsEnds) {
   const struct {
     double value;
     int dpi;
-  } cases[] = {{300.7, 300},   {-72.9, -72},   {-5.45e9, kMin},     {5.45e9, kMax},
-               {1e300, kMax},  {-1e300, kMin}, {INFINITY, kMax},    {-INFINITY, kMin},
-               {NAN, 0},       {2147483647.5, kMax}};
+  } cases[] = {{300.7, 300},  {-72.9, -72},        {-5.45e9, kMin},  {5.45e9, kMax},
+               {1e300, kMax}, {-1e300, kMin},      {INFINITY, kMax}, {-INFINITY, kMin},
+               {NAN, 0},      {2147483647.5, kMax}};
   for (const auto& c : cases) {
     TIOParamsVals params;
     params.SetEXIF_XResolution(c.value);

@@ -23,11 +23,14 @@ size_t OpenDescriptors() {
   return n;
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+size_t HeapInUse() {
+  return mallinfo2().uordblks;
+}
 
 TEST(ResourceUse, TenThousandRequestsLeaveNothingBehind) {
   std::vector<fs::path> files = SampleFiles();
-  for (const fs::path& p : CorpusFiles({"hopper.psd", "Canon.jpg", "ExifTool.tif"})) files.push_back(p);
+  for (const fs::path& p : CorpusFiles({"hopper.psd", "Canon.jpg", "ExifTool.tif"}))
+    files.push_back(p);
   files.push_back("/nonexistent.tif");
   size_t before = 0;
   {

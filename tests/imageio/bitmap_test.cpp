@@ -109,3 +109,30 @@ TEST(Bitmap, AssignCopiesPixelsPaletteAndAlpha) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(Bitmap, TakeOverMovesThePixelsAndKeepsTheScreenLocation) {
+  TImgBitmap source(locMemory);
+  ASSERT_TRUE(source.Allocate(3, 2, pf24RGB));
+  source.GetScanLine(1)[4] = 42;
+  source.AlphaChannel().GetScanLine(0)[1] = 9;
+  TImgBitmap view(locTBitmap);
+  view.TakeOver(source);
+  EXPECT_EQ(view.Location(), locTBitmap);
+  EXPECT_EQ(view.Width(), 3);
+  EXPECT_EQ(view.PixelFormat(), pf24RGB);
+  EXPECT_EQ(view.GetScanLine(1)[4], 42);
+  ASSERT_TRUE(view.HasAlphaChannel());
+  EXPECT_EQ(view.AlphaChannel().GetScanLine(0)[1], 9);
+  EXPECT_TRUE(source.IsEmpty());
+
+  TImgBitmap cmyk(locMemory);
+  ASSERT_TRUE(cmyk.Allocate(2, 2, pfCMYK));
+  view.TakeOver(cmyk);  // the screen location refuses CMYK, as Assign does
+  EXPECT_TRUE(view.IsEmpty());
+}
+
+}  // namespace
+}  // namespace tw
