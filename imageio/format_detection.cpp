@@ -53,7 +53,20 @@ struct THead {
   }
 };
 
-constexpr size_t kHeadBytes = 65536;
+// The signature tests look at the first 4100 bytes (the multipage PCX page table is the
+// longest); only the portable any-map test may need more (a header's tokens can follow long
+// comment lines), and only when the content starts like such a header.
+constexpr size_t kHeadBytes = 4 + 4 * 1024;
+constexpr size_t kAnyMapHeadBytes = 65536;
+
+bool MayStartAnyMap(const THead& head) {
+  // The any-map tokenizer skips every byte that is neither a letter, a digit nor '#'.
+  for (const uint8_t b : head.bytes) {
+    if (b == '#') return true;
+    if (std::isalnum(b)) return b == 'P';
+  }
+  return true;  // nothing decided yet within the head
+}
 
 bool IsIconDirectory(TImgStream& stream, int64_t origin, const THead& head, int type) {
   if (head.size < 23 || head.U16LE(0) != 0 || head.U16LE(2) != type) return false;
@@ -192,7 +205,18 @@ int TestContent(TImgStream& stream, int64_t origin) {
   if (IsIconDirectory(stream, origin, head, 1)) return 6;
   if (IsIconDirectory(stream, origin, head, 2)) return 7;
   if (IsTarga(head)) return 11;
-  if (IsAnyMap(head)) return 12;
+  if (MayStartAnyMap(head)) {
+    if (head.size > static_cast<int64_t>(head.bytes.size())) {
+      stream.Seek(origin, TSeekOrigin::soBeginning);
+      THead wide;
+      wide.size = head.size;
+      wide.bytes =
+          stream.ReadBytes(static_cast<int64_t>(std::min<uint64_t>(kAnyMapHeadBytes, head.size)));
+      if (IsAnyMap(wide)) return 12;
+    } else if (IsAnyMap(head)) {
+      return 12;
+    }
+  }
   if (head.Has(12) && head.U32BE(0) == 12 && head.U32BE(4) == 0x6A502020 &&
       head.U32BE(8) == 0x0D0A870A)
     return 13;

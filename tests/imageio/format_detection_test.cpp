@@ -88,6 +88,17 @@ TEST(DetectStreamType, RecognisesTheReadFormats) {
   for (const TCase& c : cases) EXPECT_EQ(Detect(c.content), c.type) << c.what;
 }
 
+TEST(DetectStreamType, AnyMapHeaderAfterLongCommentsIsStillFound) {
+  Bytes pnm = {'#', ' '};
+  pnm.insert(pnm.end(), 6000, 'c');
+  for (char c : std::string("\nP5\n# size\n7 3\n255\n")) pnm.push_back(static_cast<uint8_t>(c));
+  pnm.insert(pnm.end(), 21, 0x80);
+  EXPECT_EQ(Detect(pnm), 12);
+  Bytes binary = Filler(5000, 0x80);
+  for (char c : std::string("P6 5 5 255\n")) binary.push_back(static_cast<uint8_t>(c));
+  EXPECT_EQ(Detect(binary), 12) << "bytes that are not tokens are skipped";
+}
+
 TEST(DetectStreamType, BigEndianTiffWithBAInTheNinthByteIsNotTiff) {
   Bytes tiff = MinimalTiff(false);
   ASSERT_GT(tiff.size(), 9u);
