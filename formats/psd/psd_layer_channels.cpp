@@ -33,6 +33,9 @@ void DecodeOneChannel(TPSDReadState& state, TImgBitmap& bitmap, const TPSDImageS
                       int channel, int64_t length) {
   TPSDInput& input = state.input;
   if (!FitsBitmap(shape.width, shape.height) || length < kCompressionFieldSize) return;
+  // No pixels, nothing to decode: rows of width 0 are "filled" by no data at all, however
+  // many a damaged record claims.
+  if (shape.width == 0 || shape.height == 0) return;
   input.ClearFailure();
   TPSDRowTable rows;
   rows.compression = input.U16();

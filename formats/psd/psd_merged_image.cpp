@@ -50,6 +50,14 @@ void DecodePSDMergedImage(TPSDReadState& state) {
     return;
   }
 
+  if (header.width == 0 || header.height == 0) {
+    // No pixels, nothing to decode: a damaged header may claim a billion rows of width 0,
+    // which raw data of no bytes would "fill".
+    state.bitmap->FreeImage(true);
+    state.bitmapCleared = true;
+    return;
+  }
+
   const size_t height = header.height;
   const int placed = PSDPlacedChannelCount(shape.mode, shape.depth, header.channels);
   const uint64_t rawRowSize = PSDRawRowSize(header.width, header.depth);
