@@ -23,11 +23,16 @@ std::optional<std::vector<const std::uint8_t*>> RowsOf(const TImgBitmap& bitmap,
 
 }  // namespace
 
+double DominantColorShare(std::uint64_t count, int width, int height) {
+  const double total = static_cast<double>(width) * height;
+  // Divided first, multiplied afterwards, so that shares round the same way everywhere.
+  return static_cast<double>(count) / total * 100;
+}
+
 double TImageProc::GetDominantColor(TRGB& color) {
   if (fBitmap == nullptr) return -1;
   const TImgBitmap& bitmap = *fBitmap;
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0) return -1;
-  const double total = static_cast<double>(bitmap.Width()) * bitmap.Height();
   const std::int64_t width = bitmap.Width();
 
   double result = -1;
@@ -41,8 +46,7 @@ double TImageProc::GetDominantColor(TRGB& color) {
   }
   if (counted) {
     color = counted->color;
-    // Divided first, multiplied afterwards, so that shares round the same way everywhere.
-    result = static_cast<double>(counted->count) / total * 100;
+    result = DominantColorShare(counted->count, bitmap.Width(), bitmap.Height());
   }
   NotifyCompletion();
   return result;

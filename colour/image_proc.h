@@ -2,11 +2,15 @@
 // dominant colour.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "imageio/bitmap.h"
 
 namespace tw {
+
+// The share in percent of count pixels in a picture of width x height (both above 0).
+double DominantColorShare(std::uint64_t count, int width, int height);
 
 class TImageProc {
  public:

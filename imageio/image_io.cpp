@@ -259,8 +259,10 @@ void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
   fAborting = false;
   TProgressRec progress = ForwardingProgress();
   ImgBitmap().RemoveAlphaChannel(false);
-  ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, TJpegReadOptions{},
-                 progress, *fParams);
+  TJpegReadOptions options;
+  options.RowSink = fParams->RowSink();
+  ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options, progress,
+                 *fParams);
   fParams->SetFileName(fileName);
   LoadEnding(3);
 }
@@ -278,6 +280,7 @@ void TImageIO::LoadTIFFStream(TImgStream& stream) {
   options.ParamsOnly = false;
   options.RelativeOffsets = true;
   options.IgnoreAlpha = false;
+  options.RowSink = fParams->RowSink();
   ReadTIFFStream(&ImgBitmap(), buffered, imageCount, fParams.get(), progress, options, &mask);
   if (mask) CopyMaskIntoAlpha(*mask, ImgBitmap());
   fParams->SetFileName(u"");

@@ -21,6 +21,7 @@ class TImageView {
   TImgBitmap& ImgBitmap() { return fBitmap; }
   // Records that the view holds an image (the IO object's update calls it).
   void ImageChange() { fHasImage = true; }
+  bool HasImage() const { return fHasImage; }
   void SetResolution(int dpiX, int dpiY) {
     fDpiX = dpiX;
     fDpiY = dpiY;

@@ -17,6 +17,7 @@ namespace tw {
 
 class TImgICC;
 class TImageIO;
+class TRowSink;
 
 enum TIOJPEGColorspace { ioJPEG_RGB, ioJPEG_GRAYLEV, ioJPEG_YCbCr, ioJPEG_CMYK, ioJPEG_YCbCrK };
 enum TIOJPEGDctMethod { ioJPEG_ISLOW, ioJPEG_IFAST, ioJPEG_FLOAT };
@@ -278,6 +279,11 @@ class TIOParamsVals {
   // When false, readers deliver 1-bit or 24-bit RGB bitmaps only.
   bool IsNativePixelFormat = false;
 
+  // Where the front end's loads may hand a top-to-bottom picture's rows over instead of
+  // filling the bitmap (unowned; none by default). Not part of what a read leaves behind.
+  TRowSink* RowSink() const { return fRowSink; }
+  void SetRowSink(TRowSink* sink) { fRowSink = sink; }
+
   TW_PROPERTY(std::u16string, FileName, u"")
   TW_PROPERTY(int, FileType, 0)
   TW_PROPERTY(int, BitsPerSample, 8)
@@ -430,7 +436,8 @@ class TIOParamsVals {
  private:
   void ApplyDefaults();
 
-  TImageIO* fOwner = nullptr;  // unowned
+  TImageIO* fOwner = nullptr;    // unowned
+  TRowSink* fRowSink = nullptr;  // unowned
   std::function<void(int, int)> fOnResolution;
   int fDpiX = 300;
   int fDpiY = 300;

@@ -7,16 +7,21 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/zeroed_block.h"
+
 namespace tw {
 namespace {
 
 class THeapPixelMemory final : public TPixelMemory {
  public:
-  explicit THeapPixelMemory(size_t size) {
-    fData = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
-    fSize = fData ? size : 0;
+  explicit THeapPixelMemory(size_t size) : fBlock(TZeroedBlock::Allocate(size)) {
+    if (!fBlock) return;
+    fData = fBlock->Data();
+    fSize = size;
   }
-  ~THeapPixelMemory() override { std::free(fData); }
+
+ private:
+  std::unique_ptr<TZeroedBlock> fBlock;
 };
 
 class TMappedPixelMemory final : public TPixelMemory {

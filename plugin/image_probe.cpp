@@ -1,5 +1,9 @@
 #include "plugin/image_probe.h"
 
+#include <new>
+#include <optional>
+
+#include "colour/dominant_color_sink.h"
 #include "colour/image_proc.h"
 #include "icc/img_icc.h"
 #include "imageio/image_io.h"
@@ -37,10 +41,30 @@ bool ReadImageInfo(const std::u16string& path, TICCInfo& info) {
 }
 
 bool ReadDominantColor(const std::u16string& path, double& percent, TRGB& color) {
+  // Declared before the view, so that it outlives the loader that points at it.
+  TDominantColorSink sink;
   TImageView view;
+  TIOParamsVals& params = view.IO().Params();
+  params.SetRowSink(&sink);
   view.IO().LoadFromFileAuto(path);
-  if (view.IsEmpty2()) return false;
-  percent = TImageProc(&view.ImgBitmap()).GetDominantColor(color);
+  params.SetRowSink(nullptr);
+  if (!sink.HasBegun()) {
+    // The reader kept the picture in the bitmap.
+    if (view.IsEmpty2()) return false;
+    percent = TImageProc(&view.ImgBitmap()).GetDominantColor(color);
+    return true;
+  }
+  // The same emptiness as the view's: nothing loaded, or a single pixel.
+  if (!view.HasImage() || (sink.Width() < 2 && sink.Height() < 2)) return false;
+  const std::optional<TColorCount> counted = sink.Finish();
+  // The counter ran out of memory for its side tables.
+  if (!counted) throw std::bad_alloc();
+  if (counted->count == 0) {
+    percent = -1;
+    return true;
+  }
+  color = counted->color;
+  percent = DominantColorShare(counted->count, sink.Width(), sink.Height());
   return true;
 }
 

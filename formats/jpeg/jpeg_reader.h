@@ -6,6 +6,7 @@
 #include "imageio/img_stream.h"
 #include "imageio/params.h"
 #include "imageio/progress.h"
+#include "imageio/row_sink.h"
 
 namespace tw {
 
@@ -17,6 +18,9 @@ struct TJpegReadOptions {
   bool Metadata = true;       // parse IPTC, EXIF and XMP markers
   bool NoConversion = false;  // ask libjpeg for YCbCr output (raw samples)
   bool ParamsOnly = false;    // stop after the header
+  // When set, a 24-bit picture's rows go to the sink one by one instead of into the bitmap
+  // (unless the sink refuses the picture or the picture is to be turned after decoding).
+  TRowSink* RowSink = nullptr;
 };
 
 // Reads the JPEG data at the stream's position. tables, when given and not `input`, holds

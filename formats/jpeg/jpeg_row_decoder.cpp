@@ -76,6 +76,16 @@ bool DecodeRow(TJpegDecompressor& decoder, TRowMode mode, uint8_t* row,
   return false;
 }
 
+// The sink that takes the rows instead of the bitmap: only for a whole 24-bit picture that
+// stays as decoded (turning it afterwards needs all of it).
+TRowSink* StreamingSink(const TJpegReadOptions& options, const TImgBitmap* bitmap,
+                        TImgPixelFormat format, const TIOParamsVals& params) {
+  if (options.RowSink == nullptr || bitmap == nullptr || format != pf24RGB ||
+      options.RowLimit != -1 || params.JPEG_EnableAdjustOrientation())
+    return nullptr;
+  return options.RowSink;
+}
+
 }  // namespace
 
 int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePixelFormat,
@@ -94,25 +104,28 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
   try {
     std::vector<uint8_t> scratch(static_cast<size_t>(info.output_width) * 4);
     const TImgPixelFormat format = BitmapFormatFor(info.out_color_space, nativePixelFormat);
-    bool allocated = false;
+    const int width = static_cast<int>(info.output_width);
+    const int height = static_cast<int>(info.output_height);
+    TRowSink* sink = StreamingSink(options, bitmap, format, params);
+    if (sink && !sink->Begin(width, height, format)) sink = nullptr;
+    bool allocated = sink != nullptr;
     // libjpeg writes rows in place, so the storage must have exactly the asked layout.
-    if (bitmap && format != pfNull)
-      allocated = bitmap->Allocate(static_cast<int>(info.output_width),
-                                   static_cast<int>(info.output_height), format) &&
-                  bitmap->PixelFormat() == format;
-    if (rowLimit == -1) rowLimit = allocated ? bitmap->Height() : 0;
+    if (bitmap && !sink && format != pfNull)
+      allocated = bitmap->Allocate(width, height, format) && bitmap->PixelFormat() == format;
+    if (rowLimit == -1) rowLimit = allocated ? height : 0;
     const TRowMode mode = RowModeFor(info.out_color_space, format);
 
     progress.per1 = 100.0 / info.output_height;
     progress.val = 0;
     int lastPercent = -1;
     while (info.output_scanline < info.output_height && rowsDone < rowLimit) {
-      uint8_t* row = allocated ? bitmap->GetScanLine(rowsDone) : nullptr;
+      uint8_t* row = sink ? sink->NextRow() : allocated ? bitmap->GetScanLine(rowsDone) : nullptr;
       if (!row) break;
       if (!DecodeRow(decoder, mode, row, scratch, options.InvertCMYK, progress, params)) {
         progress.Abort();
         break;
       }
+      if (sink) sink->CommitRow();
       ++rowsDone;
       ++progress.val;
       if (progress.fOnProgress) {

@@ -132,6 +132,7 @@ void ReadTIFFStream(TImgBitmap* bitmap, TImgStream& stream, int& imageCount, TIO
   TTIFFVars vars;
   vars.RefParams = params;
   vars.IgnoreAlpha = options.IgnoreAlpha;
+  vars.RowSink = options.IsThumbnail ? nullptr : options.RowSink;
   if (!ReadTIFFVars(dirs.Image, params->TIFF_GetTile(), vars, progress)) return;
   WriteTIFFParams(dirs, vars, imageCount, *params);
 

@@ -10,6 +10,7 @@
 #include "imageio/mask.h"
 #include "imageio/params.h"
 #include "imageio/progress.h"
+#include "imageio/row_sink.h"
 
 namespace tw {
 
@@ -20,6 +21,9 @@ struct TTIFFReadOptions {
   bool IsThumbnail = false;         // an embedded thumbnail: size limit and black fill
   bool IsExifBlock = false;         // the data is a JPEG EXIF block
   const uint8_t* Header = nullptr;  // 8 header bytes already read, or nullptr
+  // When set, the rows of an image of chunky strips go to the sink instead of the bitmap
+  // (unless the sink refuses the image or the image is to be turned after decoding).
+  TRowSink* RowSink = nullptr;
 };
 
 // bitmap and params may be null (then only the images are counted). alphaChannel, when

@@ -10,6 +10,7 @@
 #include "imageio/bitmap.h"
 #include "imageio/mask.h"
 #include "imageio/params.h"
+#include "imageio/row_sink.h"
 
 namespace tw {
 
@@ -78,8 +79,9 @@ struct TTIFFVars {
   TIOParamsVals* RefParams = nullptr;          // unowned: the caller's parameters record
   TImgMask* AlphaChannel = nullptr;            // unowned: the alpha mask being filled
   bool IgnoreAlpha = false;                    // also set when no mask exists
-  int32_t ExtraSamples = 0;                    // 338, first value
-  int32_t ExtraSamplesCount = 0;               // count of 338, at most kTIFFMaxExtraSamples
+  TRowSink* RowSink = nullptr;    // unowned: where rows go instead of the bitmap, when they may
+  int32_t ExtraSamples = 0;       // 338, first value
+  int32_t ExtraSamplesCount = 0;  // count of 338, at most kTIFFMaxExtraSamples
   std::array<int32_t, kTIFFMaxExtraSamples> ExtraSamplesVal{};
 
   int StripOffsets_Num() const { return static_cast<int>(StripOffsets.size()); }

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "colour/dominant_color_sink.h"
 #include "colour/image_proc.h"
 
 namespace tw {
@@ -267,6 +270,117 @@ TEST(CountDominantColor24, AgreesWithTheHashWalkAroundSixteenBitCounts) {
       ExpectSameResult(picture, "extra " + std::to_string(extra) + (tied ? " tied" : ""));
       EXPECT_EQ(CountDominantColor24(picture.RowPointers(), 300).count,
                 static_cast<uint64_t>(65535 + extra));
+    }
+  }
+}
+
+TEST(CountDominantColor24, AgreesWithTheHashWalkOnAPictureOfMillionsOfPixels) {
+  // Big enough for the tables to be laid out in huge pages.
+  std::mt19937 rng(1212);
+  for (int k = 1; k < 3; ++k)
+    ExpectSameResult(MakePicture(1280, 1000, MakePalette(k, 40, rng), rng, true),
+                     "kind " + std::to_string(k));
+}
+
+// ---- Counting rows as a reader hands them over ----
+
+// What the sink must give: the hash walk over the committed rows followed by zero rows up to
+// the picture's height.
+TColorCount ReferenceWithZeroRows(const TPicture& picture, int committed) {
+  std::vector<const uint8_t*> rows = picture.RowPointers();
+  const std::vector<uint8_t> zero(static_cast<size_t>(picture.width) * 3, 0);
+  for (size_t y = static_cast<size_t>(committed); y < rows.size(); ++y) rows[y] = zero.data();
+  return CountDominantColor24ByHash(rows, picture.width);
+}
+
+std::optional<TColorCount> FeedSink(TDominantColorSink& sink, const TPicture& picture,
+                                    int committed, size_t rowBytes, TImgPixelFormat format) {
+  const int height = static_cast<int>(picture.rows.size());
+  if (!sink.Begin(picture.width, height, format)) return std::nullopt;
+  for (int y = 0; y < committed; ++y) {
+    std::memcpy(sink.NextRow(), picture.rows[static_cast<size_t>(y)].data(), rowBytes);
+    sink.CommitRow();
+  }
+  return sink.Finish();
+}
+
+TEST(DominantColorSink, AgreesWithTheHashWalkWithAndWithoutItsWorker) {
+  std::mt19937 rng(31);
+  std::uniform_int_distribution<int> side(1, 300), paletteSize(1, 9), kind(0, 2), coin(0, 1);
+  for (int i = 0; i < 120; ++i) {
+    const TPicture picture = MakePicture(
+        side(rng), side(rng), MakePalette(kind(rng), paletteSize(rng), rng), rng, coin(rng) == 1);
+    const int height = static_cast<int>(picture.rows.size());
+    // Every row, or a read that stops early and leaves black rows.
+    const int committed = coin(rng) ? height : std::uniform_int_distribution<int>(0, height)(rng);
+    const TColorCount expected = ReferenceWithZeroRows(picture, committed);
+    for (const auto threading :
+         {TDominantColorSink::TThreading::kAuto, TDominantColorSink::TThreading::kInline}) {
+      TDominantColorSink sink(threading);
+      const auto counted =
+          FeedSink(sink, picture, committed, static_cast<size_t>(picture.width) * 3, pf24RGB);
+      ASSERT_TRUE(counted) << i;
+      ASSERT_EQ(counted->count, expected.count) << i;
+      ASSERT_EQ(counted->color, expected.color) << i;
+    }
+  }
+}
+
+TEST(DominantColorSink, CountsOnAWorkerBehindTheReaderWhenThereAreCores) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
+  std::mt19937 rng(5);
+  const TPicture picture = MakePicture(2000, 700, MakePalette(1, 30, rng), rng, true);
+  TDominantColorSink sink;
+  ASSERT_TRUE(sink.Begin(2000, 700, pf24RGB));
+  EXPECT_TRUE(sink.RunsWorker());
+  for (const auto& row : picture.rows) {
+    std::memcpy(sink.NextRow(), row.data(), 6000);
+    sink.CommitRow();
+  }
+  const auto counted = sink.Finish();
+  const TColorCount expected = CountDominantColor24ByHash(picture.RowPointers(), 2000);
+  ASSERT_TRUE(counted);
+  EXPECT_EQ(counted->count, expected.count);
+  EXPECT_EQ(counted->color, expected.color);
+}
+
+TEST(DominantColorSink, CountsBilevelRowsAndBlackForRowsNeverDelivered) {
+  // 11 pixels a row: five padding bits set in every row must not count as white.
+  TPicture picture;
+  picture.width = 11;
+  for (int y = 0; y < 6; ++y) picture.rows.push_back({0xFF, 0xFF});
+  for (const int committed : {6, 3, 2}) {
+    TDominantColorSink sink(TDominantColorSink::TThreading::kInline);
+    const auto counted = FeedSink(sink, picture, committed, 2, pf1g);
+    ASSERT_TRUE(counted);
+    const uint64_t white = static_cast<uint64_t>(committed) * 11;
+    const uint64_t black = 66 - white;
+    EXPECT_EQ(counted->count, std::max(white, black)) << committed;
+    EXPECT_EQ(counted->color, black > white ? Rgb(0, 0, 0) : Rgb(255, 255, 255)) << committed;
+  }
+}
+
+TEST(DominantColorSink, RefusesWhatItCannotCount) {
+  TDominantColorSink gray, empty, twice;
+  EXPECT_FALSE(gray.Begin(4, 4, pf8g));
+  EXPECT_FALSE(empty.Begin(0, 4, pf24RGB));
+  EXPECT_FALSE(empty.Begin(4, 0, pf1g));
+  EXPECT_FALSE(gray.HasBegun());
+  EXPECT_FALSE(gray.Finish());
+  ASSERT_TRUE(twice.Begin(4, 4, pf24RGB));
+  EXPECT_FALSE(twice.Begin(4, 4, pf24RGB));
+}
+
+TEST(DominantColorSink, AnAbandonedSinkStopsItsWorker) {
+  // A reader that throws midway leaves the sink unfinished: destroying it must end the worker.
+  std::mt19937 rng(8);
+  const TPicture picture = MakePicture(3000, 500, MakePalette(0, 5, rng), rng, false);
+  for (const int committed : {0, 1, 250}) {
+    TDominantColorSink sink;
+    ASSERT_TRUE(sink.Begin(3000, 500, pf24RGB));
+    for (int y = 0; y < committed; ++y) {
+      std::memcpy(sink.NextRow(), picture.rows[static_cast<size_t>(y)].data(), 9000);
+      sink.CommitRow();
     }
   }
 }

@@ -52,13 +52,18 @@ bool TakesOldJpegPath(const TTIFFVars& vars) {
   return oldJpeg && vars.JPEGProc < 2;
 }
 
-bool AllocateBitmap(TTIFFVars& vars, TImgBitmap& bitmap, TIOParamsVals& params, bool isThumbnail) {
+// The pixel format the image is decoded in.
+TImgPixelFormat DecodedFormat(TTIFFVars& vars, TIOParamsVals& params) {
   // A one-sample bilevel image labelled RGB is read as black-is-zero.
   if (vars.BitsPerSample == 1 && vars.SamplesPerPixel == 1 && vars.PhotometricInterpretation == 2) {
     vars.PhotometricInterpretation = 1;
     params.SetTIFF_PhotometInterpret(ioTIFF_BLACKISZERO);
   }
-  const TImgPixelFormat format = ChooseTIFFPixelFormat(vars, params.IsNativePixelFormat);
+  return ChooseTIFFPixelFormat(vars, params.IsNativePixelFormat);
+}
+
+bool AllocateBitmap(TTIFFVars& vars, TImgBitmap& bitmap, TIOParamsVals& params, bool isThumbnail) {
+  const TImgPixelFormat format = DecodedFormat(vars, params);
   if (!bitmap.Allocate(vars.ImageWidth, vars.ImageHeight, format)) return false;
   if (bitmap.PixelFormat() == pf8p) {
     const std::vector<TRGB>& map = params.ColorMap();
@@ -86,18 +91,37 @@ void DecodeLayout(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& b
   if (!vars.TileOffsets.empty()) ReadTiles(directory, vars, bitmap, progress);
 }
 
+// Hands the rows to the sink when the image is made of chunky strips that stay as decoded and
+// the sink takes the picture; false leaves the bitmap to be filled.
+bool StartsRowSink(TTIFFVars& vars, TIOParamsVals& params, bool isThumbnail) {
+  if (vars.RowSink == nullptr || isThumbnail || TakesOldJpegPath(vars) ||
+      !StreamsTIFFStrips(vars) || vars.ImageWidth <= 0 || vars.ImageHeight <= 0 ||
+      (params.TIFF_EnableAdjustOrientation() && vars.Orientation != 1))
+    return false;
+  const TImgPixelFormat format = DecodedFormat(vars, params);
+  return (format == pf24RGB || format == pf1g) &&
+         vars.RowSink->Begin(vars.ImageWidth, vars.ImageHeight, format);
+}
+
 }  // namespace
 
 void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
                      TIOParamsVals& params, TProgressRec& progress, bool isThumbnail,
                      std::unique_ptr<TImgMask>* alphaChannel) {
   vars.RefParams = &params;
-  ChooseAlphaMask(vars, alphaChannel);
-
   if (isThumbnail && (vars.ImageWidth > kThumbnailLimit || vars.ImageHeight > kThumbnailLimit)) {
+    ChooseAlphaMask(vars, alphaChannel);
     progress.Abort();
     return;
   }
+  if (StartsRowSink(vars, params, isThumbnail)) {
+    // The transparency has no place in a row sink.
+    vars.AlphaChannel = nullptr;
+    vars.IgnoreAlpha = true;
+    StreamStrips(directory, vars, *vars.RowSink, DecodedFormat(vars, params), progress);
+    return;
+  }
+  ChooseAlphaMask(vars, alphaChannel);
 
   if (TakesOldJpegPath(vars)) {
     AllocateAlphaMask(vars);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "formats/tiff/assembly/assemble_rows.h"
@@ -39,9 +40,36 @@ int64_t StripByteCount(const TTIFFVars& vars, size_t index, int64_t rowBytes) {
   return count;
 }
 
+// Where a strip's rows are assembled: in place in the picture's bitmap, or in a band of one
+// strip's rows that goes to the row sink, zero rows included, once the strip is done.
+class TStripPlacement {
+ public:
+  explicit TStripPlacement(TImgBitmap& bitmap) : fBitmap(bitmap) {}
+  TStripPlacement(TImgBitmap& band, TRowSink& sink, size_t rowBytes)
+      : fBitmap(band), fSink(&sink), fRowBytes(rowBytes) {}
+
+  TImgBitmap& Target() { return fBitmap; }
+  int TargetRow(int64_t imageRow) const { return fSink ? 0 : static_cast<int>(imageRow); }
+  void BeginStrip() {
+    if (fSink) fBitmap.Fill(0);  // rows a strip does not fill stay black, as in a bitmap
+  }
+  void EndStrip(int rows) {
+    if (!fSink) return;
+    for (int r = 0; r < rows; ++r) {
+      std::memcpy(fSink->NextRow(), fBitmap.GetScanLine(r), fRowBytes);
+      fSink->CommitRow();
+    }
+  }
+
+ private:
+  TImgBitmap& fBitmap;
+  TRowSink* fSink = nullptr;
+  size_t fRowBytes = 0;
+};
+
 // A single uncompressed strip of 8-bit samples holding the whole image is read one row at a
 // time, so that the whole strip is never held in memory.
-void ReadStripByRows(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
+void ReadStripByRows(const TIFFDirectory& directory, TTIFFVars& vars, TStripPlacement& place,
                      TProgressRec& progress, uint32_t offset, int64_t byteCount, int64_t rowBytes) {
   TImgStream& stream = *directory.Stream;
   const int64_t start = directory.Base + static_cast<int64_t>(offset);
@@ -53,12 +81,15 @@ void ReadStripByRows(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap
     row = stream.ReadBytes(std::min(rowBytes, available - consumed));
     if (row.empty()) break;
     consumed += static_cast<int64_t>(row.size());
-    AssembleRows(vars, bitmap, r, progress, 1, vars.ImageWidth, row.size(), row.data(), 0);
+    place.BeginStrip();
+    AssembleRows(vars, place.Target(), place.TargetRow(r), progress, 1, vars.ImageWidth, row.size(),
+                 row.data(), 0);
+    place.EndStrip(1);
     if (progress.IsAborting()) break;
   }
 }
 
-void ReadChunkyStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
+void ReadChunkyStrips(const TIFFDirectory& directory, TTIFFVars& vars, TStripPlacement& place,
                       TProgressRec& progress) {
   const int64_t rowBytes = TIFFRowBytes(vars, vars.ImageWidth);
   const int rowsPerStrip = std::max(vars.RowsPerStrip, 1);
@@ -69,12 +100,14 @@ void ReadChunkyStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitma
     const int rows = static_cast<int>(std::min<int64_t>(rowsPerStrip, vars.ImageHeight - startRow));
     if (vars.Compression == kUncompressed && vars.BitsPerSample == 8 &&
         vars.RowsPerStrip == vars.ImageHeight) {
-      ReadStripByRows(directory, vars, bitmap, progress, offset, byteCount, rowBytes);
+      ReadStripByRows(directory, vars, place, progress, offset, byteCount, rowBytes);
     } else {
       std::vector<uint8_t> data = ReadBlock(directory, offset, byteCount);
+      place.BeginStrip();
       if (!data.empty())
-        AssembleRows(vars, bitmap, static_cast<int>(startRow), progress, rows, vars.ImageWidth,
-                     data.size(), data.data(), 0);
+        AssembleRows(vars, place.Target(), place.TargetRow(startRow), progress, rows,
+                     vars.ImageWidth, data.size(), data.data(), 0);
+      place.EndStrip(rows);
     }
     if (progress.IsAborting()) break;
     startRow += rowsPerStrip;
@@ -117,10 +150,36 @@ void ReadStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bit
   progress.per1 = 100.0 / vars.ImageHeight;
   progress.per2 = 100.0 / static_cast<double>(vars.StripOffsets.size());
   progress.val = 0;
-  if (vars.PlanarConfiguration == 1)
-    ReadChunkyStrips(directory, vars, bitmap, progress);
-  else if (vars.PlanarConfiguration == 2)
+  if (vars.PlanarConfiguration == 1) {
+    TStripPlacement place(bitmap);
+    ReadChunkyStrips(directory, vars, place, progress);
+  } else if (vars.PlanarConfiguration == 2)
     ReadPlanarStrips(directory, vars, bitmap, progress);
+}
+
+bool StreamsTIFFStrips(const TTIFFVars& vars) {
+  return vars.TileWidth <= 0 && vars.TileLength <= 0 && vars.PlanarConfiguration == 1 &&
+         !vars.StripOffsets.empty();
+}
+
+void StreamStrips(const TIFFDirectory& directory, TTIFFVars& vars, TRowSink& sink,
+                  TImgPixelFormat format, TProgressRec& progress) {
+  if (directory.Stream == nullptr || vars.ImageHeight <= 0 || !StreamsTIFFStrips(vars)) return;
+  // The band holds one strip; a strip of more rows than the image is cut to the image.
+  const int bandRows =
+      static_cast<int>(std::clamp<int64_t>(vars.RowsPerStrip, 1, vars.ImageHeight));
+  TImgBitmap band(locTBitmap);
+  if (!band.Allocate(vars.ImageWidth, bandRows, format) || band.PixelFormat() != format) {
+    progress.Abort();
+    return;
+  }
+  const size_t rowBytes = format == pf1g ? (static_cast<size_t>(vars.ImageWidth) + 7) / 8
+                                         : static_cast<size_t>(vars.ImageWidth) * 3;
+  progress.per1 = 100.0 / vars.ImageHeight;
+  progress.per2 = 100.0 / static_cast<double>(vars.StripOffsets.size());
+  progress.val = 0;
+  TStripPlacement place(band, sink, rowBytes);
+  ReadChunkyStrips(directory, vars, place, progress);
 }
 
 void ReadTiles(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
