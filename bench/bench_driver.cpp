@@ -1,7 +1,11 @@
 // Drives the plugin as a file manager does: loads Tintwell.wdx with dlopen and asks fields
 // through ContentGetValueW, timing the requests in-process.
 //   tw_bench_driver PLUGIN colour FILE   fields 5-11 of one picture, first request
-//   tw_bench_driver PLUGIN params LIST   fields 0-4 and 12 of every listed file, first request
+//   tw_bench_driver PLUGIN params LIST   the first request of every listed file, for one of
+//                                        fields 0-4 and 12 in turn (the one that reads it)
+//   tw_bench_driver PLUGIN params-all LIST
+//                                        fields 0-4 and 12 of every listed file, as a host
+//                                        showing those six columns asks them
 //   tw_bench_driver PLUGIN cached LIST [PASSES]
 //                                        all thirteen fields of every file, answered from the
 //                                        cache after one untimed pass that fills it; one
@@ -69,17 +73,26 @@ int Colour(GetValueWFn getValue, const std::string& path) {
   return answered == 7 ? 0 : 1;
 }
 
-int Params(GetValueWFn getValue, const std::vector<std::u16string>& paths) {
-  static constexpr int kFields[] = {0, 1, 2, 3, 4, 12};
+// The parameter fields, asked in the order of the plugin's field table.
+constexpr int kParamFields[] = {0, 1, 2, 3, 4, 12};
+
+int Params(GetValueWFn getValue, const std::vector<std::u16string>& paths, bool allFields) {
   alignas(8) char buffer[kMaxLen];
-  long long withSize = 0;
+  long long answered = 0;
+  size_t turn = 0;
   const tw::bench::TStopwatch clock;
-  for (const std::u16string& path : paths)
-    for (const int field : kFields)
-      if (getValue(path.c_str(), field, 0, buffer, kMaxLen, 0) == 1 && field == 3) ++withSize;
+  for (const std::u16string& path : paths) {
+    if (allFields) {
+      for (const int field : kParamFields)
+        if (getValue(path.c_str(), field, 0, buffer, kMaxLen, 0) > 0 && field == 3) ++answered;
+    } else {
+      const int field = kParamFields[turn++ % std::size(kParamFields)];
+      if (getValue(path.c_str(), field, 0, buffer, kMaxLen, 0) > 0) ++answered;
+    }
+  }
   const double seconds = clock.Seconds();
   tw::bench::PrintResult(seconds, static_cast<long long>(paths.size()),
-                         "\"answered\": " + std::to_string(withSize));
+                         "\"answered\": " + std::to_string(answered));
   return 0;
 }
 
@@ -113,7 +126,8 @@ int Cached(GetValueWFn getValue, const std::vector<std::u16string>& paths, int p
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: %s PLUGIN colour|params|cached FILE_OR_LIST [PASSES]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PLUGIN colour|params|params-all|cached FILE_OR_LIST [PASSES]\n",
+                 argv[0]);
     return 2;
   }
   void* plugin = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -127,10 +141,11 @@ int main(int argc, char** argv) {
   int rc = 2;
   if (mode == "colour") {
     rc = Colour(getValue, argv[3]);
-  } else if (mode == "params" || mode == "cached") {
+  } else if (mode == "params" || mode == "params-all" || mode == "cached") {
     const std::vector<std::u16string> paths = WidePaths(tw::bench::ReadPathList(argv[3]));
     const int passes = argc == 5 ? std::max(1, std::atoi(argv[4])) : 1;
-    rc = mode == "params" ? Params(getValue, paths) : Cached(getValue, paths, passes);
+    rc = mode == "cached" ? Cached(getValue, paths, passes)
+                          : Params(getValue, paths, mode == "params-all");
   }
   // The library stays loaded: unloading at exit is the host's business, not measured here.
   return rc;

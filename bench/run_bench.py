@@ -267,6 +267,12 @@ def measure_params(args, tools, inputs, table):
               better="higher", unit="files/s")
     table.add("params vs open+read 64 KiB", "open+read+close", line["seconds"],
               line["seconds"] / floor, 3.0)
+    # A host showing all six parameter columns asks five more fields per file, which the
+    # cache answers (each after a stat of the file): shown for information, no goal.
+    every = run_json([tools.program("tw_bench_driver"), tools.plugin, "params-all",
+                      inputs.small_list])[0]
+    table.add("  six parameter fields per file", "open+read+close", count / every["seconds"],
+              every["seconds"] / floor, None, unit="files/s")
     if tools.pillow:
         peer = run_json([SYSTEM_PYTHON, os.path.join(HERE, "peers.py"), "params",
                          inputs.small_list])[0]["seconds"]

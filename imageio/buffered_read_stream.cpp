@@ -12,6 +12,8 @@ TImgBufferedReadStream::TImgBufferedReadStream(TImgStream& source, bool relative
   fPosition = source.Position();
   fRelativePosition = relative ? fPosition : 0;
   fSize = source.Size();
+  // The buffer never holds more than the whole source: small files cost small buffers.
+  fBufferSize = std::clamp<int64_t>(fSize, 1, fBufferSize);
   fMemory = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(fBufferSize));
   Fill();
 }

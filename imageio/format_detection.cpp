@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "formats/jpeg/find_jpeg_start.h"
@@ -193,11 +194,14 @@ int TestContent(TImgStream& stream, int64_t origin) {
   if (S > 128 && head.At(0) == 0x0A && head.At(1) <= 5) return 4;
   if (S > 12 && head.ZText(5, "TIFF")) return 1;
   restore();
-  if (TryHDPStream(stream)) return 29;
-  restore();
-  if (TryTIFFStream(stream)) {
-    restore();
-    if (!IsCameraRawTIFF(stream)) return 1;
+  switch (ClassifyTIFFStream(stream)) {
+    case TTIFFFamily::kHDPhoto:
+      return 29;
+    case TTIFFFamily::kTIFF:
+      return 1;
+    case TTIFFFamily::kCameraRaw:  // identified by the raw reader, which is not here
+    case TTIFFFamily::kNone:
+      break;
   }
   restore();
   if (S > 8 && head.At(0) == 0x89 && head.Text(1, "PNG")) return 8;
@@ -240,6 +244,19 @@ int TestContent(TImgStream& stream, int64_t origin) {
   // Camera raw files that are not TIFF-structured are identified by the raw reader, which
   // this plugin does not include.
   return 0;
+}
+
+// The content's verdict weighed against the registry entry of the file's extension.
+int CombineWithExtension(int result, const std::u16string& fileName, bool verifyExtension) {
+  const TImgFileFormatInfo* byExtension = FormatInfoByExtension(FileExtensionOf(fileName));
+  if (byExtension && byExtension->FileType == 20 && result == 1) result = 20;
+  if (byExtension && !byExtension->InternalFormat) return byExtension->FileType;
+  if (verifyExtension && result != 0) {
+    if (!byExtension) return 0;
+    if (result == 6 || result == 7) return byExtension->FileType;
+    if (byExtension->FileType != result) return 0;
+  }
+  return result;
 }
 
 }  // namespace
@@ -291,22 +308,18 @@ std::string FileExtensionOf(const std::u16string& fileName) {
 
 int DetectFileType(const std::u16string& fileName, bool verifyExtension) {
   if (fileName.empty() || !IsExistingRegularFile(Utf16ToUtf8(fileName))) return 0;
-  int result = 0;
+  std::unique_ptr<TImgWideFileStream> file;
   try {
-    TImgWideFileStream file(fileName);
-    result = DetectStreamType(file);
+    file = std::make_unique<TImgWideFileStream>(fileName);
   } catch (...) {
-    result = 0;
+    file.reset();
   }
-  const TImgFileFormatInfo* byExtension = FormatInfoByExtension(FileExtensionOf(fileName));
-  if (byExtension && byExtension->FileType == 20 && result == 1) result = 20;
-  if (byExtension && !byExtension->InternalFormat) return byExtension->FileType;
-  if (verifyExtension && result != 0) {
-    if (!byExtension) return 0;
-    if (result == 6 || result == 7) return byExtension->FileType;
-    if (byExtension->FileType != result) return 0;
-  }
-  return result;
+  return file ? DetectFileTypeOf(*file, fileName, verifyExtension)
+              : CombineWithExtension(0, fileName, verifyExtension);
+}
+
+int DetectFileTypeOf(TImgStream& stream, const std::u16string& fileName, bool verifyExtension) {
+  return CombineWithExtension(DetectStreamType(stream), fileName, verifyExtension);
 }
 
 }  // namespace tw

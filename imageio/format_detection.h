@@ -18,6 +18,8 @@ const TImgFileFormatInfo* FormatInfoByType(int fileType);
 int DetectStreamType(TImgStream& stream);
 // Content and extension combined (see format_detection.cpp); 0 when not recognised.
 int DetectFileType(const std::u16string& fileName, bool verifyExtension);
+// The same for a file already open as stream (at its start), named fileName.
+int DetectFileTypeOf(TImgStream& stream, const std::u16string& fileName, bool verifyExtension);
 // The lower-cased text after the last "." of the file name (not of a folder), or "".
 std::string FileExtensionOf(const std::u16string& fileName);
 

@@ -1,6 +1,7 @@
 #include "imageio/image_io.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "formats/jpeg/jpeg_reader.h"
@@ -16,7 +17,8 @@
 namespace tw {
 namespace {
 
-constexpr int kParamsBufferSize = 8192;
+// Most files' parameters lie in their first 64 KiB, which one read brings in.
+constexpr int kParamsBufferSize = 65536;
 constexpr int kJpegBufferSize = 65536;
 constexpr int kTIFFBufferSize = 8192;
 
@@ -100,51 +102,75 @@ void TImageIO::Update() {
 }
 
 void TImageIO::ParamsFromFile(const std::u16string& fileName) {
+  // One opening serves both steps: the head that detection reads is where the reader starts.
+  std::unique_ptr<TImgWideFileStream> file;
+  std::unique_ptr<TImgBufferedReadStream> buffered;
+  int code = 0;
   try {
-    const int code = DetectFileType(fileName, true);
-    ParamsFromFileFormat(fileName, code);
+    // The file stream refuses what is not a regular file, so nothing here can block.
+    if (!fileName.empty()) {
+      file = std::make_unique<TImgWideFileStream>(fileName);
+      buffered = std::make_unique<TImgBufferedReadStream>(
+          *file, ImgGlobalSettings().UseRelativeStreams, kParamsBufferSize);
+      code = DetectFileTypeOf(*buffered, fileName, true);
+      buffered->Seek(0, TSeekOrigin::soBeginning);
+    }
   } catch (...) {
-    fParams->SetFileType(0);
+    code = 0;
+    buffered.reset();
   }
+  ReadParams(buffered.get(), fileName, code);
 }
 
 void TImageIO::ParamsFromFileFormat(const std::u16string& fileName, int fileType) {
+  std::unique_ptr<TImgWideFileStream> file;
+  std::unique_ptr<TImgBufferedReadStream> buffered;
+  try {
+    file = std::make_unique<TImgWideFileStream>(fileName);
+    buffered = std::make_unique<TImgBufferedReadStream>(
+        *file, ImgGlobalSettings().UseRelativeStreams, kParamsBufferSize);
+  } catch (...) {
+    buffered.reset();
+  }
+  ReadParams(buffered.get(), fileName, fileType);
+}
+
+void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, int fileType) {
   fParams->SetFileType(fileType);
   fParams->ResetInfo();
-  try {
-    fAborting = true;
-    TImgWideFileStream file(fileName);
-    TImgBufferedReadStream buffered(file, ImgGlobalSettings().UseRelativeStreams,
-                                    kParamsBufferSize);
-    fAborting = false;
-    TProgressRec progress(fAborting);
-    switch (fileType) {
-      case 1: {
-        int imageCount = 0;
-        TTIFFReadOptions options;
-        options.ParamsOnly = true;
-        options.RelativeOffsets = true;
-        options.IgnoreAlpha = true;
-        ReadTIFFStream(&ImgBitmap(), buffered, imageCount, fParams.get(), progress, options);
-        break;
+  // A file that could not be opened reads as nothing.
+  fAborting = stream == nullptr;
+  if (stream != nullptr) {
+    try {
+      TProgressRec progress(fAborting);
+      switch (fileType) {
+        case 1: {
+          int imageCount = 0;
+          TTIFFReadOptions options;
+          options.ParamsOnly = true;
+          options.RelativeOffsets = true;
+          options.IgnoreAlpha = true;
+          ReadTIFFStream(&ImgBitmap(), *stream, imageCount, fParams.get(), progress, options);
+          break;
+        }
+        case 3: {
+          TJpegReadOptions options;
+          options.ParamsOnly = true;
+          ReadJpegStream(*stream, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options,
+                         progress, *fParams);
+          break;
+        }
+        case 24:
+          ReadPSDStream(*stream, nullptr, *fParams, nullptr, false, progress);
+          break;
+        default:
+          // Formats without a reader here are not read.
+          fAborting = true;
+          break;
       }
-      case 3: {
-        TJpegReadOptions options;
-        options.ParamsOnly = true;
-        ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options,
-                       progress, *fParams);
-        break;
-      }
-      case 24:
-        ReadPSDStream(buffered, nullptr, *fParams, nullptr, false, progress);
-        break;
-      default:
-        // Formats without a reader here are not read.
-        fAborting = true;
-        break;
+    } catch (...) {
+      fParams->SetFileType(0);
     }
-  } catch (...) {
-    fParams->SetFileType(0);
   }
   if (fAborting) fParams->SetFileType(0);
   fParams->SetFileName(fileName);

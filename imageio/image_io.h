@@ -8,6 +8,7 @@
 #include <string>
 
 #include "imageio/bitmap.h"
+#include "imageio/img_stream.h"
 #include "imageio/params.h"
 #include "imageio/progress.h"
 
@@ -50,6 +51,8 @@ class TImageIO {
   void Update();
   void DoFinishWork();
   void LoadEnding(int fileType);
+  // Reads the parameters of a fileType file from stream (none: the file could not be opened).
+  void ReadParams(TImgStream* stream, const std::u16string& fileName, int fileType);
   void LoadTIFFStream(TImgStream& stream);
   void LoadPSDStream(TImgStream& stream);
   TProgressRec ForwardingProgress();

@@ -16,11 +16,8 @@ TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName) {
 
 int64_t TImgWideFileStream::Read(void* buffer, int64_t count) {
   if (count <= 0 || fPosition >= Size()) return 0;
-  if (!fPositioned) {
-    if (fFile->SeekTo(fPosition) < 0) return 0;
-    fPositioned = true;
-  }
-  const int64_t n = fFile->Read(buffer, count);
+  // Reading at the position costs one system call where seeking first would cost two.
+  const int64_t n = fFile->ReadAt(fPosition, buffer, count);
   fPosition += std::max<int64_t>(0, n);
   return n;
 }
@@ -30,10 +27,7 @@ int64_t TImgWideFileStream::Seek(int64_t offset, TSeekOrigin origin) {
   if (origin == TSeekOrigin::soCurrent) target = fPosition + offset;
   if (origin == TSeekOrigin::soEnd) target = Size() + offset;
   target = std::max<int64_t>(0, target);
-  if (target != fPosition) {
-    fPosition = target;
-    fPositioned = false;
-  }
+  fPosition = target;
   return fPosition;
 }
 

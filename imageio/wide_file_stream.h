@@ -21,7 +21,6 @@ class TImgWideFileStream final : public TImgStream {
  private:
   std::unique_ptr<TFileHandle> fFile;
   int64_t fPosition = 0;
-  bool fPositioned = true;  // the handle's position equals fPosition
 };
 
 }  // namespace tw

@@ -16,14 +16,17 @@ TFileHandle::~TFileHandle() {
 
 std::unique_ptr<TFileHandle> TFileHandle::OpenForReading(const std::string& utf8Path,
                                                          std::string& error) {
-  const int fd = open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: opening a pipe for reading would otherwise block until a writer came.
+  const int fd = open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;
   }
+  // Only regular files hold pictures; pipes and devices could block or never end.
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : std::strerror(errno);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int reason = S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? errno : ENXIO;
+    error = std::strerror(reason);
     close(fd);
     return nullptr;
   }
@@ -42,9 +45,17 @@ int64_t TFileHandle::Read(void* buffer, int64_t count) {
   return done;
 }
 
-int64_t TFileHandle::SeekTo(int64_t position) {
-  const off_t result = lseek(fFd, static_cast<off_t>(position), SEEK_SET);
-  return result < 0 ? -1 : static_cast<int64_t>(result);
+int64_t TFileHandle::ReadAt(int64_t position, void* buffer, int64_t count) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t n = pread(fFd, out + done, static_cast<size_t>(count - done),
+                            static_cast<off_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
 }
 
 std::string ExpandFileName(const std::string& utf8Path) {

@@ -13,13 +13,14 @@ class TFileHandle {
   TFileHandle(const TFileHandle&) = delete;
   TFileHandle& operator=(const TFileHandle&) = delete;
 
-  // Opens an existing file for reading (others may read and write it). On failure returns
-  // nullptr and the system's message for the error in `error`.
+  // Opens an existing regular file for reading (others may read and write it); pipes,
+  // devices and folders are refused. On failure returns nullptr and the system's message
+  // for the error in `error`.
   static std::unique_ptr<TFileHandle> OpenForReading(const std::string& utf8Path,
                                                      std::string& error);
   int64_t Read(void* buffer, int64_t count);
-  // Absolute position; returns the new position or -1.
-  int64_t SeekTo(int64_t position);
+  // Reads at an absolute position without moving the file position.
+  int64_t ReadAt(int64_t position, void* buffer, int64_t count);
   int64_t Size() const { return fSize; }
 
  private:

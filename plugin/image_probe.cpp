@@ -13,14 +13,14 @@
 
 namespace tw {
 
-bool ReadImageInfo(const std::u16string& path, TICCInfo& info) {
+bool ReadImageInfo(const std::u16string& path, const TFileStamp& stamp, TICCInfo& info) {
   info.Description.clear();
   info.Copyright.clear();
   info.HaveICC = false;
   try {
     // Only regular files are opened: a pipe or a device named like a picture would block
     // or never end.
-    if (!IsRegularFile(Utf16ToUtf8(path))) return false;
+    if (!stamp.IsRegular) return false;
     TImageIO io;
     io.ParamsFromFile(path);
     TIOParamsVals& params = io.Params();

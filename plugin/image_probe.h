@@ -5,14 +5,15 @@
 #include <string>
 
 #include "imageio/bitmap.h"
+#include "platform/file_stamp.h"
 #include "plugin/icc_info.h"
 
 namespace tw {
 
 // Fills HaveICC, Description, Copyright, Width, Height and InteropIndex of info from the
 // file's parameters; leaves the colour members alone. False when the path is not a regular
-// file or its parameters cannot be read; never throws.
-bool ReadImageInfo(const std::u16string& path, TICCInfo& info);
+// file (as stamp, read just before, says) or its parameters cannot be read; never throws.
+bool ReadImageInfo(const std::u16string& path, const TFileStamp& stamp, TICCInfo& info);
 
 // Decodes the whole picture and counts its most frequent colour into color (pass it black);
 // percent gets that colour's share of the pixels. False when the picture decodes to nothing

@@ -21,7 +21,7 @@ namespace {
 // cached. False when the file has none.
 bool ObtainImageInfo(const std::u16string& fileName, const TFileStamp& stamp, TICCInfo& info) {
   if (stamp.Found && InfoCache().Lookup(fileName, stamp.DateTime, stamp.Size, info)) return true;
-  if (!ReadImageInfo(fileName, info)) return false;
+  if (!ReadImageInfo(fileName, stamp, info)) return false;
   if (stamp.Found) {
     try {
       InfoCache().Store(fileName, info, stamp.DateTime, stamp.Size);
@@ -115,7 +115,7 @@ int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldVal
     }
     if (IsColorField(fieldIndex) && info.MostColor.empty()) {
       // The file may have become unreadable since its parameters were cached.
-      if (!ReadImageInfo(fileName, info)) return kResultFieldEmpty;
+      if (!ReadImageInfo(fileName, stamp, info)) return kResultFieldEmpty;
       ComputeDominantColor(fileName, stamp, info);
     }
     answer = &info;

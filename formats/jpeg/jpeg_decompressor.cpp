@@ -1,5 +1,7 @@
 #include "formats/jpeg/jpeg_decompressor.h"
 
+#include "formats/jpeg/jpeg_marker_saver.h"
+
 // Each wrapper arms the jump buffer and makes exactly one libjpeg call. Its frame holds no
 // object with a destructor, so leaving it by longjmp skips nothing.
 
@@ -35,8 +37,12 @@ bool TJpegDecompressor::Create() {
   return true;
 }
 
-bool TJpegDecompressor::SaveMarkers() {
+bool TJpegDecompressor::SaveMarkers(TMarkerSaving saving) {
   if (setjmp(fError.jump)) return false;
+  if (saving == TMarkerSaving::kByBlocks) {
+    SaveMarkersByBlocks(&fInfo);
+    return true;
+  }
   jpeg_save_markers(&fInfo, JPEG_COM, 0xFFFF);
   for (int app = 0; app < 16; ++app) jpeg_save_markers(&fInfo, JPEG_APP0 + app, 0xFFFF);
   return true;

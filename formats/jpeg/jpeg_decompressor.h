@@ -27,8 +27,11 @@ class TJpegDecompressor {
   bool IsCreated() const { return fCreated; }
   jpeg_decompress_struct& Info() { return fInfo; }
 
-  // Saves COM and APP0..APP15 markers whole (up to 0xFFFF bytes each).
-  bool SaveMarkers();
+  // Saves COM and APP0..APP15 markers whole (up to 0xFFFF bytes each), in cinfo's list of
+  // saved markers: by blocks (the reader's data source never suspends), or byte by byte
+  // with libjpeg's own saver.
+  enum class TMarkerSaving { kByBlocks, kByLibrary };
+  bool SaveMarkers(TMarkerSaving saving = TMarkerSaving::kByBlocks);
   bool ReadHeader(bool requireImage);
   bool StartDecompress();
   // Reads one scanline into row, which holds output_width * output_components bytes.

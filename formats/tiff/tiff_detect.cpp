@@ -64,26 +64,38 @@ bool HasEntry(const TIFFDirectory& dir, uint16_t tag, uint16_t type, uint32_t co
 
 }  // namespace
 
-bool TryTIFFStream(TImgStream& stream) {
+namespace {
+
+// The header and first directory of a TIFF-structured stream, read once for every test.
+struct TFirstDirectory {
+  TProbe probe;
+  bool probed = false;
+  bool loaded = false;
+  int64_t sizeAfterBase = 0;
+  TIFFDirectory dir;
+};
+
+TFirstDirectory ReadFirstDirectory(TImgStream& stream) {
   TPositionKeeper keeper(stream);
   const int64_t base = keeper.Position();
-  TProbe probe;
-  if (!ReadProbe(stream, base, probe)) return false;
-  if (probe.FirstOffset >= stream.Size() - base) return false;
-  // "MM" followed by 0xBA belongs to another format.
-  if (probe.BigEndian && probe.NinthByte == 0xBA) return false;
-  TIFFDirectory dir;
-  if (!LoadFirstDirectory(stream, base, probe, dir)) return false;
-  return FindTag(dir, tifftag::kImageWidth) >= 0 && FindTag(dir, tifftag::kImageLength) >= 0;
+  TFirstDirectory first;
+  first.sizeAfterBase = stream.Size() - base;
+  first.probed = ReadProbe(stream, base, first.probe);
+  if (first.probed) first.loaded = LoadFirstDirectory(stream, base, first.probe, first.dir);
+  return first;
 }
 
-bool IsCameraRawTIFF(TImgStream& stream) {
-  TPositionKeeper keeper(stream);
-  const int64_t base = keeper.Position();
-  TProbe probe;
-  if (!ReadProbe(stream, base, probe)) return false;
-  TIFFDirectory dir;
-  if (!LoadFirstDirectory(stream, base, probe, dir)) return false;
+bool IsTIFF(const TFirstDirectory& first) {
+  if (!first.probed || first.probe.FirstOffset >= first.sizeAfterBase) return false;
+  // "MM" followed by 0xBA belongs to another format.
+  if (first.probe.BigEndian && first.probe.NinthByte == 0xBA) return false;
+  return first.loaded && FindTag(first.dir, tifftag::kImageWidth) >= 0 &&
+         FindTag(first.dir, tifftag::kImageLength) >= 0;
+}
+
+bool IsCameraRaw(const TFirstDirectory& first) {
+  if (!first.loaded) return false;
+  const TIFFDirectory& dir = first.dir;
   constexpr uint16_t kDNGVersion = 50706;
   constexpr uint16_t kRawMakerTag = 37398;
   if (HasEntry(dir, kDNGVersion, ttBYTE, 4)) return true;
@@ -96,17 +108,33 @@ bool IsCameraRawTIFF(TImgStream& stream) {
          GetInteger(dir, tifftag::kImageLength, 0) < 200;
 }
 
-bool TryHDPStream(TImgStream& stream) {
-  TPositionKeeper keeper(stream);
-  const int64_t base = keeper.Position();
-  TProbe probe;
-  if (!ReadProbe(stream, base, probe) || !probe.LittleEndian) return false;
-  TIFFDirectory dir;
-  if (!LoadFirstDirectory(stream, base, probe, dir)) return false;
+bool IsHDPhoto(const TFirstDirectory& first) {
+  if (!first.probed || !first.probe.LittleEndian || !first.loaded) return false;
   for (uint16_t tag :
        {uint16_t{48256}, uint16_t{48257}, uint16_t{48129}, uint16_t{48320}, uint16_t{48321}})
-    if (FindTag(dir, tag) < 0) return false;
+    if (FindTag(first.dir, tag) < 0) return false;
   return true;
+}
+
+}  // namespace
+
+bool TryTIFFStream(TImgStream& stream) {
+  return IsTIFF(ReadFirstDirectory(stream));
+}
+
+bool IsCameraRawTIFF(TImgStream& stream) {
+  return IsCameraRaw(ReadFirstDirectory(stream));
+}
+
+bool TryHDPStream(TImgStream& stream) {
+  return IsHDPhoto(ReadFirstDirectory(stream));
+}
+
+TTIFFFamily ClassifyTIFFStream(TImgStream& stream) {
+  const TFirstDirectory first = ReadFirstDirectory(stream);
+  if (IsHDPhoto(first)) return TTIFFFamily::kHDPhoto;
+  if (!IsTIFF(first)) return TTIFFFamily::kNone;
+  return IsCameraRaw(first) ? TTIFFFamily::kCameraRaw : TTIFFFamily::kTIFF;
 }
 
 }  // namespace tw

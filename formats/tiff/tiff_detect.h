@@ -14,4 +14,9 @@ bool IsCameraRawTIFF(TImgStream& stream);
 // A little-endian TIFF-structured HD Photo file.
 bool TryHDPStream(TImgStream& stream);
 
+// The three tests above from one reading of the first directory: HD Photo first, then TIFF,
+// told apart from camera raw.
+enum class TTIFFFamily { kNone, kHDPhoto, kTIFF, kCameraRaw };
+TTIFFFamily ClassifyTIFFStream(TImgStream& stream);
+
 }  // namespace tw

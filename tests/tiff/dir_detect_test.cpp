@@ -20,10 +20,10 @@ TTiffIfd Image(uint32_t width = 4, uint32_t height = 3) {
 
 // Runs a test from position 5 of the stream and checks the position is put back.
 template <typename F>
-bool Probe(const std::vector<uint8_t>& tiff, F test) {
+auto Probe(const std::vector<uint8_t>& tiff, F test) {
   TImgMemStream stream(test::Prepend({0, 0, 0, 0, 0}, tiff));
   stream.SetPosition(5);
-  const bool result = test(stream);
+  const auto result = test(stream);
   EXPECT_EQ(stream.Position(), 5);
   return result;
 }
@@ -81,6 +81,35 @@ TEST(DetectHDPhoto, LittleEndianWithAllFiveTags) {
   TTiffIfd missing;
   for (uint16_t tag : {48129, 48256, 48257, 48320}) missing.Long(tag, 1);
   EXPECT_FALSE(Probe(TTiffBuilder(true).Add(missing).Build(), TryHDPStream));
+}
+
+TEST(ClassifyTIFF, AgreesWithTheSeparateTests) {
+  TTiffIfd dng = Image();
+  dng.Raw(50706, 1, 4, {1, 4, 0, 0});
+  TTiffIfd hdp = Image();
+  for (uint16_t tag : {48129, 48256, 48257, 48320, 48321}) hdp.Long(tag, 1);
+  TTiffIfd noLength;
+  noLength.Short(256, 4);
+  TTiffIfd hdpWithoutSize;
+  for (uint16_t tag : {48129, 48256, 48257, 48320, 48321}) hdpWithoutSize.Long(tag, 1);
+  std::vector<std::vector<uint8_t>> files = {{'I', 'I', 42, 0, 8, 0, 0, 0},
+                                             {'P', 'K', 3, 4, 8, 0, 0, 0, 0, 0, 0}};
+  for (bool le : {true, false})
+    for (const TTiffIfd& ifd : {Image(), dng, hdp, noLength, hdpWithoutSize}) {
+      files.push_back(TTiffBuilder(le).Add(ifd).Build());
+      files.push_back(TTiffBuilder(le).Add(ifd).FirstOffset(0x10000).Build());
+    }
+  for (size_t i = 0; i < files.size(); ++i) {
+    TTIFFFamily expected = TTIFFFamily::kNone;
+    if (Probe(files[i], TryHDPStream))
+      expected = TTIFFFamily::kHDPhoto;
+    else if (Probe(files[i], TryTIFFStream))
+      expected = Probe(files[i], IsCameraRawTIFF) ? TTIFFFamily::kCameraRaw : TTIFFFamily::kTIFF;
+    EXPECT_EQ(
+        Probe(files[i], [](TImgStream& s) { return static_cast<int>(ClassifyTIFFStream(s)); }),
+        static_cast<int>(expected))
+        << "file " << i;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// Opening files for reading: only regular files are opened, without ever waiting on a pipe,
+// and reads at a position leave nothing behind for the next one.
+#include "platform/file_handle.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "imageio/image_io.h"
+#include "platform/utf.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileHandle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fDir = fs::temp_directory_path() / ("tw-file-handle-" + std::to_string(getpid()));
+    fs::create_directories(fDir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(fDir, ec);
+  }
+  std::string Path(const std::string& name) const { return (fDir / name).string(); }
+
+  fs::path fDir;
+};
+
+TEST_F(FileHandle, OpensOnlyRegularFiles) {
+  const std::string file = Path("file.jpg");
+  std::ofstream(file) << "0123456789";
+  const std::string fifo = Path("pipe.jpg");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const std::string folder = Path("folder.jpg");
+  fs::create_directory(folder);
+
+  std::string error;
+  auto handle = TFileHandle::OpenForReading(file, error);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(handle->Size(), 10);
+  for (const std::string& refused : {fifo, folder, std::string("/dev/null"), Path("missing")}) {
+    error.clear();
+    // A pipe without a writer would block an ordinary opening for good.
+    EXPECT_EQ(TFileHandle::OpenForReading(refused, error), nullptr) << refused;
+    EXPECT_FALSE(error.empty()) << refused;
+  }
+}
+
+TEST_F(FileHandle, ReadsAtPositionsInAnyOrder) {
+  const std::string file = Path("digits");
+  std::ofstream(file) << "0123456789";
+  std::string error;
+  auto handle = TFileHandle::OpenForReading(file, error);
+  ASSERT_NE(handle, nullptr);
+  char buffer[8] = {};
+  EXPECT_EQ(handle->ReadAt(6, buffer, 8), 4);
+  EXPECT_EQ(std::string(buffer, 4), "6789");
+  EXPECT_EQ(handle->ReadAt(1, buffer, 3), 3);
+  EXPECT_EQ(std::string(buffer, 3), "123");
+  EXPECT_EQ(handle->ReadAt(10, buffer, 3), 0);
+  // Sequential reads start where the file began, whatever was read at positions.
+  EXPECT_EQ(handle->Read(buffer, 2), 2);
+  EXPECT_EQ(std::string(buffer, 2), "01");
+}
+
+TEST_F(FileHandle, ParametersOfAPipeAreNothingAndDoNotWait) {
+  const std::string fifo = Path("pipe.tif");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  TImageIO io;
+  io.ParamsFromFile(Utf8ToUtf16(fifo));
+  EXPECT_EQ(io.Params().FileType(), 0);
+}
+
+}  // namespace
+}  // namespace tw
