@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/zeroed_block.h"
@@ -37,6 +36,11 @@ TRGB ColorOfKey(std::uint32_t key) {
 class TDominantColorCounter24::TLeaders {
  public:
   void Note(std::uint32_t key, std::uint64_t count) {
+    // The usual case in a picture of one main colour: the sole leader counts on.
+    if (fKeys.size() == 1 && fKeys.front() == key) {
+      fCount = count;
+      return;
+    }
     const std::uint32_t bucket = key & kBucketMask;
     if (count > fCount || bucket < fBucket) {
       fCount = count;
@@ -59,28 +63,56 @@ class TDominantColorCounter24::TLeaders {
   std::vector<std::uint32_t> fKeys;
 };
 
-// Counts of the colours that went past the 16-bit counters.
+// Counts of the colours that went past the 16-bit counters: an open-addressing table, since
+// a picture with a few huge shares (a dithered two-colour picture, say) asks for one of them
+// at nearly every pixel. Few colours ever get here: one per 65535 pixels at most.
 class TDominantColorCounter24::TSpillCounts {
  public:
-  std::uint64_t Increment(std::uint32_t key) {
-    if (key != fLastKey || fLast == nullptr) {
-      // The first time, on the 65535th pixel: the 65534 before it were counted in 16 bits.
-      fLast = &fCounts.try_emplace(key, kSpilled - 1).first->second;
-      fLastKey = key;
-    }
-    return ++*fLast;
-  }
-  // n more pixels of key; returns its count.
+  // n more pixels of key; returns its count. A colour enters at 65534, the pixels its 16-bit
+  // counter held.
   std::uint64_t Add(std::uint32_t key, std::uint64_t n) {
-    std::uint64_t& count = fCounts.try_emplace(key, kSpilled - 1).first->second;
-    count += n;
-    return count;
+    if ((fUsed + 1) * 2 > fKeys.size()) Grow();
+    std::size_t at = SlotOf(key);
+    while (fKeys[at] != key) {
+      if (fKeys[at] == kEmpty) {
+        fKeys[at] = key;
+        fCounts[at] = kSpilled - 1;
+        ++fUsed;
+        break;
+      }
+      at = (at + 1) & (fKeys.size() - 1);
+    }
+    fCounts[at] += n;
+    return fCounts[at];
   }
 
  private:
-  std::unordered_map<std::uint32_t, std::uint64_t> fCounts;  // node addresses stay put
-  std::uint32_t fLastKey = 0;
-  std::uint64_t* fLast = nullptr;  // unowned; the entry of fLastKey
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // no 24-bit colour key
+
+  std::size_t SlotOf(std::uint32_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B1u) >> (32 - fBits));
+  }
+  void Grow() {
+    std::vector<std::uint32_t> keys(std::size_t{1} << (fBits + 1), kEmpty);
+    std::vector<std::uint64_t> counts(keys.size(), 0);
+    keys.swap(fKeys);
+    counts.swap(fCounts);
+    ++fBits;
+    fUsed = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] != kEmpty) {
+        std::size_t at = SlotOf(keys[i]);
+        while (fKeys[at] != kEmpty) at = (at + 1) & (fKeys.size() - 1);
+        fKeys[at] = keys[i];
+        fCounts[at] = counts[i];
+        ++fUsed;
+      }
+  }
+
+  int fBits = 3;
+  std::vector<std::uint32_t> fKeys = std::vector<std::uint32_t>(8, kEmpty);
+  std::vector<std::uint64_t> fCounts = std::vector<std::uint64_t>(8, 0);
+  std::size_t fUsed = 0;
 };
 
 TDominantColorCounter24::TDominantColorCounter24(std::uint64_t pixels)
@@ -100,61 +132,62 @@ bool TDominantColorCounter24::IsReady() const {
   return fCounts && fFirstMet;
 }
 
-std::uint64_t TDominantColorCounter24::CountOfPixelAfterFirst(std::uint32_t key) {
-  return fSpilled->Increment(key);
+// Counts n more pixels of key. Runs of one colour are counted at once: a flat picture then
+// costs a comparison per pixel instead of a chain of increments of one counter, and no other
+// colour changes during a run, so noting its final count is the same as noting each.
+inline void TDominantColorCounter24::CountRun(std::uint32_t key, std::uint64_t n,
+                                              TRunState& state) {
+  std::uint16_t& slot = state.counts[key];
+  const std::uint64_t before = slot;
+  std::uint64_t count;
+  if (before + n < kSpilled) [[likely]] {
+    count = before + n;
+    slot = static_cast<std::uint16_t>(count);
+  } else {
+    // The spill table starts a colour at 65534; its counts up to there are the slot's.
+    count = before == kSpilled ? fSpilled->Add(key, n)
+                               : fSpilled->Add(key, before + n - (kSpilled - 1));
+    slot = kSpilled;
+  }
+  state.met[state.metCount] = key;
+  state.metCount += before == 0;
+  if (count >= state.leaderCount) [[unlikely]] {
+    fLeaders->Note(key, count);
+    state.leaderCount = fLeaders->Count();
+  }
 }
 
 void TDominantColorCounter24::AddRow(const std::uint8_t* row, int width) {
   if (!IsReady() || width <= 0 || static_cast<std::uint64_t>(width) > fPixelsLeft) return;
   fPixelsLeft -= static_cast<std::uint64_t>(width);
-  auto* counts = reinterpret_cast<std::uint16_t*>(fCounts->Data());
-  auto* met = reinterpret_cast<std::uint32_t*>(fFirstMet->Data());
-  std::uint64_t metCount = fMetCount;
-  std::uint64_t leaderCount = fLeaderCount;
+  TRunState state{reinterpret_cast<std::uint16_t*>(fCounts->Data()),
+                  reinterpret_cast<std::uint32_t*>(fFirstMet->Data()), fMetCount, fLeaderCount};
   const std::uint8_t* const end = row + 3 * static_cast<std::size_t>(width);
-  for (const std::uint8_t* pixel = row; pixel != end; pixel += 3) {
+  std::uint32_t runKey = KeyAt(row);
+  std::uint64_t run = 1;
+  for (const std::uint8_t* pixel = row + 3; pixel != end; pixel += 3) {
     const std::uint32_t key = KeyAt(pixel);
-    std::uint16_t& slot = counts[key];
-    std::uint64_t count;
-    if (slot != kSpilled) [[likely]] {
-      count = ++slot;
-      if (count == kSpilled) count = CountOfPixelAfterFirst(key);
-    } else {
-      count = CountOfPixelAfterFirst(key);
+    if (key == runKey) {
+      ++run;
+      continue;
     }
-    met[metCount] = key;
-    metCount += count == 1;
-    if (count >= leaderCount) [[unlikely]] {
-      fLeaders->Note(key, count);
-      leaderCount = fLeaders->Count();
-    }
+    CountRun(runKey, run, state);
+    runKey = key;
+    run = 1;
   }
-  fMetCount = metCount;
-  fLeaderCount = leaderCount;
+  CountRun(runKey, run, state);
+  fMetCount = state.metCount;
+  fLeaderCount = state.leaderCount;
 }
 
 void TDominantColorCounter24::AddRepeated(const std::uint8_t* pixel, std::uint64_t n) {
   if (!IsReady() || n == 0 || n > fPixelsLeft) return;
   fPixelsLeft -= n;
-  const std::uint32_t key = KeyAt(pixel);
-  std::uint16_t& slot = reinterpret_cast<std::uint16_t*>(fCounts->Data())[key];
-  if (slot == 0) reinterpret_cast<std::uint32_t*>(fFirstMet->Data())[fMetCount++] = key;
-  std::uint64_t count;
-  if (slot != kSpilled && slot + n < kSpilled) {
-    slot = static_cast<std::uint16_t>(slot + n);
-    count = slot;
-  } else {
-    // The spill table starts a colour at 65534; the counts up to there come from the slot.
-    const std::uint64_t before = slot;
-    slot = kSpilled;
-    count = before == kSpilled ? fSpilled->Add(key, n)
-                               : fSpilled->Add(key, before + n - (kSpilled - 1));
-  }
-  // No other colour changes meanwhile, so noting the final count is the same as noting each.
-  if (count >= fLeaderCount) {
-    fLeaders->Note(key, count);
-    fLeaderCount = fLeaders->Count();
-  }
+  TRunState state{reinterpret_cast<std::uint16_t*>(fCounts->Data()),
+                  reinterpret_cast<std::uint32_t*>(fFirstMet->Data()), fMetCount, fLeaderCount};
+  CountRun(KeyAt(pixel), n, state);
+  fMetCount = state.metCount;
+  fLeaderCount = state.leaderCount;
 }
 
 TColorCount TDominantColorCounter24::Result() const {

@@ -36,7 +36,14 @@ class TDominantColorCounter24 {
   class TLeaders;
   class TSpillCounts;
 
-  std::uint64_t CountOfPixelAfterFirst(std::uint32_t key);
+  // The hot loop's working copies of the counter's state.
+  struct TRunState {
+    std::uint16_t* counts;
+    std::uint32_t* met;
+    std::uint64_t metCount;
+    std::uint64_t leaderCount;
+  };
+  void CountRun(std::uint32_t key, std::uint64_t n, TRunState& state);
 
   std::unique_ptr<TZeroedBlock> fCounts;    // 2^24 16-bit counts
   std::unique_ptr<TZeroedBlock> fFirstMet;  // every colour met, in the order first met

@@ -1,10 +1,12 @@
 #include "formats/jpeg/jpeg_row_decoder.h"
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "colourspace/convert_color.h"
 #include "imageio/global_settings.h"
+#include "imageio/row_pipe.h"
 
 namespace tw {
 namespace {
@@ -76,6 +78,18 @@ bool DecodeRow(TJpegDecompressor& decoder, TRowMode mode, uint8_t* row,
   return false;
 }
 
+// Turns CMYK rows (Adobe-style, 255 - ink, unless inverted first) into BGR rows of the sink.
+void ConvertCMYKRows(uint8_t* rows, int count, int width, bool invertCMYK, TRowSink& sink,
+                     TIOParamsVals& params) {
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int r = 0; r < count; ++r, rows += rowBytes) {
+    if (invertCMYK)
+      for (size_t i = 0; i < rowBytes; ++i) rows[i] = static_cast<uint8_t>(255 - rows[i]);
+    ImgGlobalSettings().ConvertColorFunction(rows, csCMYK, sink.NextRow(), csBGR, width, &params);
+    sink.CommitRow();
+  }
+}
+
 // The sink that takes the rows instead of the bitmap: only for a whole 24-bit picture that
 // stays as decoded (turning it afterwards needs all of it).
 TRowSink* StreamingSink(const TJpegReadOptions& options, const TImgBitmap* bitmap,
@@ -115,17 +129,35 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
     if (rowLimit == -1) rowLimit = allocated ? height : 0;
     const TRowMode mode = RowModeFor(info.out_color_space, format);
 
+    // CMYK rows bound for a sink are converted on a worker while the next ones decode: the
+    // colour transform costs several times the decoding.
+    std::unique_ptr<TRowPipe> converter;
+    if (sink && mode == TRowMode::kCMYKToBGR)
+      converter = std::make_unique<TRowPipe>(
+          static_cast<size_t>(width) * 4, height, true, [&](uint8_t* rows, int count) {
+            ConvertCMYKRows(rows, count, width, options.InvertCMYK, *sink, params);
+          });
+
     progress.per1 = 100.0 / info.output_height;
     progress.val = 0;
     int lastPercent = -1;
     while (info.output_scanline < info.output_height && rowsDone < rowLimit) {
-      uint8_t* row = sink ? sink->NextRow() : allocated ? bitmap->GetScanLine(rowsDone) : nullptr;
+      uint8_t* row = converter   ? converter->NextRow()
+                     : sink      ? sink->NextRow()
+                     : allocated ? bitmap->GetScanLine(rowsDone)
+                                 : nullptr;
       if (!row) break;
-      if (!DecodeRow(decoder, mode, row, scratch, options.InvertCMYK, progress, params)) {
+      const bool decoded =
+          converter ? decoder.ReadScanline(row) && !progress.IsAborting()
+                    : DecodeRow(decoder, mode, row, scratch, options.InvertCMYK, progress, params);
+      if (!decoded) {
         progress.Abort();
         break;
       }
-      if (sink) sink->CommitRow();
+      if (converter)
+        converter->CommitRow();
+      else if (sink)
+        sink->CommitRow();
       ++rowsDone;
       ++progress.val;
       if (progress.fOnProgress) {
@@ -137,6 +169,7 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
       }
       if (progress.IsAborting()) break;
     }
+    if (converter && !converter->Finish()) progress.Abort();
   } catch (...) {
     // Memory, the row converter or the progress event failed: what was written stays.
     progress.Abort();

@@ -1,0 +1,73 @@
+// Carries rows from the thread that produces them to a consumer that takes them in order, in
+// batches. With a worker thread the consumer runs beside the producer, a few batches behind;
+// without one it runs on the producer's thread as each batch fills. Either way the consumer
+// sees every committed row once, in order.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tw {
+
+class TRowPipe {
+ public:
+  // Takes count rows of the pipe's row length, rowBytes apart; may change them. Runs on the
+  // worker thread when there is one.
+  using TConsumer = std::function<void(uint8_t* rows, int count)>;
+
+  // rowBytes per row, at most maxRows rows in all; a worker thread when asked and the machine
+  // has more than one core (and a thread can be had).
+  TRowPipe(size_t rowBytes, int64_t maxRows, bool useWorker, TConsumer consumer);
+  ~TRowPipe();
+  TRowPipe(const TRowPipe&) = delete;
+  TRowPipe& operator=(const TRowPipe&) = delete;
+
+  // Storage for the next row, valid until CommitRow.
+  uint8_t* NextRow();
+  void CommitRow();
+  // Hands over what is left and waits until the consumer has taken every row. False when the
+  // consumer threw (it is not called again after that). Call once, from the producer.
+  bool Finish();
+
+  bool RunsWorker() const { return fWorker.joinable(); }
+  int64_t Committed() const { return fCommitted; }
+
+ private:
+  static constexpr int kBatches = 4;
+
+  uint8_t* BatchData(int index) {
+    return fMemory.data() + static_cast<size_t>(index) * fBatchBytes;
+  }
+  void Submit();
+  void Consume(int index, int count);
+  void WorkerLoop();
+  void StopWorker();
+
+  size_t fRowBytes;
+  int fBatchRows;
+  size_t fBatchBytes;
+  TConsumer fConsumer;
+  std::vector<uint8_t> fMemory;
+  int fFillRows = 0;
+  int64_t fCommitted = 0;
+  bool fFailed = false;  // inline consumption only; the worker's is fWorkerFailed
+
+  // Batches go round in order: the producer fills batch fSubmitted % kBatches while the
+  // worker works through the ones before it.
+  std::array<int, kBatches> fBatchRowCounts{};
+  std::mutex fMutex;
+  std::condition_variable fChanged;
+  int64_t fSubmitted = 0;      // guarded by fMutex
+  int64_t fConsumed = 0;       // guarded by fMutex
+  bool fDone = false;          // guarded by fMutex
+  bool fWorkerFailed = false;  // guarded by fMutex
+  std::thread fWorker;
+};
+
+}  // namespace tw
