@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "formats/tiff/decompress/bit_reverse.h"
@@ -15,192 +17,309 @@ constexpr int kClearCode = 256;
 constexpr int kEndOfInformation = 257;
 constexpr int kFirstFreeCode = 258;
 constexpr int kTableSize = 4097;
-constexpr size_t kOutputGrowth = 1024;
+// No string is longer: an entry is at most one byte longer than its prefix, an earlier entry,
+// and there are only 4097 - 258 entries above the single bytes.
+constexpr size_t kMaxStringLength = 4096;
 // Strings up to this length have always answered First() for a cleared entry with the first
 // byte they held; longer ones leave that byte as it was.
 constexpr size_t kFirstKeptUpTo = 32;
+// A string being defined that is longer than this is written by copying the previous one.
+constexpr size_t kRepeatedFrom = 16;
+
+// Writers switch to the wider code one code early: 9 bits up to next code 510, 10 from 511,
+// 11 from 1023, 12 from 2047 on. A look-up by (next code + 1) / 512 costs less than counting
+// bits.
+int CodeWidth(int nextCode) {
+  static constexpr std::array<int, 9> kWidthBy512 = {9, 10, 11, 11, 12, 12, 12, 12, 12};
+  return kWidthBy512[static_cast<size_t>(nextCode + 1) / 512];
+}
+
+// Reads codes most significant bit first through a 64-bit buffer that is topped up eight
+// bytes at a time, so most codes cost a shift and no memory access. With kReversed (fill
+// order 2) every byte's bits are reversed as it is loaded.
+class TLZWBitReader {
+ public:
+  TLZWBitReader(const uint8_t* input, size_t length) : fNext(input), fEnd(input + length) {}
+
+  // The next code of `width` bits, or -1 when fewer bits are left (then nothing is consumed).
+  template <bool kReversed>
+  int Read(int width) {
+    if (fCount < width) {
+      Refill<kReversed>();
+      if (fCount < width) return -1;
+    }
+    const int code = static_cast<int>(fBits >> (64 - width));
+    fBits <<= width;
+    fCount -= width;
+    return code;
+  }
+
+ private:
+  template <bool kReversed>
+  static uint64_t Byte(uint8_t value) {
+    return kReversed ? ReverseBits(value) : value;
+  }
+
+  // Eight bytes as one word, the first in the top bits.
+  template <bool kReversed>
+  static uint64_t LoadBigEndian(const uint8_t* in) {
+    uint64_t word = 0;
+    if constexpr (!kReversed && std::endian::native == std::endian::little) {
+      std::memcpy(&word, in, sizeof word);  // one load and one byte swap
+      word = __builtin_bswap64(word);
+    } else {
+      for (int i = 0; i < 8; ++i) word = (word << 8) | Byte<kReversed>(in[i]);
+    }
+    return word;
+  }
+
+  // Brings the buffer to at least 56 bits, or to every bit left in the input. Bits below the
+  // counted ones are zero or already the input's next bits, so OR-ing those bits in again is
+  // harmless: that lets the fast path load eight bytes but count only the whole bytes that fit.
+  template <bool kReversed>
+  void Refill() {
+    if (fEnd - fNext >= 8) {
+      fBits |= LoadBigEndian<kReversed>(fNext) >> fCount;
+      fNext += (63 - fCount) / 8;
+      fCount |= 56;
+      return;
+    }
+    while (fCount <= 56 && fNext < fEnd) {
+      fBits |= Byte<kReversed>(*fNext++) << (56 - fCount);
+      fCount += 8;
+    }
+  }
+
+  const uint8_t* fNext;  // unowned: the first byte of the strip not yet in the buffer
+  const uint8_t* fEnd;   // the end of the strip
+  uint64_t fBits = 0;    // unread bits, left-aligned
+  int fCount = 0;        // how many bits of fBits are unread
+};
 
 // One string of the table as its prefix's code plus one byte: adding an entry costs the same
-// whatever its length, and the string is written out by walking the prefixes backwards.
+// whatever its length. The first byte is kept too, so that strings of one or two bytes (most
+// of them in data that hardly compresses) are written without walking the prefixes.
 struct TLZWEntry {
   uint16_t prefix = 0;  // the code of all but the last byte (length > 1)
-  uint16_t length = 0;  // 0: no string (cleared, or Clear and End of Information)
-  uint8_t last = 0;     // the string's last byte
-  uint8_t first = 0;    // the string's first byte
-  uint8_t cleared = 0;  // what First() gives once the entry is cleared
+  uint16_t length = 0;  // 0 only for Clear and End of Information, which hold no string
+  uint8_t first = 0;
+  // What First() gives once the entry is cleared: the first byte of the last string of up to
+  // kFirstKeptUpTo bytes it held (0 if none).
+  uint8_t clearedFirst = 0;
+  // Not next to `first`: GCC merged the two byte stores into one built in a partial register,
+  // and reloading a spilled half of it stalled every code (noisy data took nearly twice as
+  // long).
+  uint8_t last = 0;
+  uint8_t unused = 0;  // pads the entry to eight bytes: indexed by a shift, loaded as one word
+};
 
-  uint8_t First() const { return length > 0 ? first : cleared; }
+// The string table: entries 0 to 255 hold their single byte, entries from 258 up to the next
+// code hold the strings added since the last Clear. A Clear only lowers the next code: the
+// entries at and above it are cleared, whatever they still contain, which keeps Clear cheap.
+class TLZWTable {
+ public:
+  TLZWTable() {
+    for (int i = 0; i < 256; ++i) {
+      const auto byte = static_cast<uint8_t>(i);
+      fEntries[static_cast<size_t>(i)] = TLZWEntry{0, 1, byte, byte, byte, 0};
+    }
+  }
+
+  const TLZWEntry& Entry(int code) const { return fEntries[static_cast<size_t>(code)]; }
+
+  // The first byte of code's string, or of the last short string a cleared entry held.
+  uint8_t First(int code, int nextCode) const {
+    const TLZWEntry& entry = fEntries[static_cast<size_t>(code)];
+    return code < nextCode ? entry.first : entry.clearedFirst;
+  }
+
+  // Sets entry `code` (the next code) to string(prefixCode) + last. A prefix at or above it is
+  // a stale previous code naming a cleared entry, perhaps this very one: it holds no bytes, and
+  // the entry is then `last` alone.
+  void Add(int code, int prefixCode, uint8_t last) {
+    const TLZWEntry prefix = fEntries[static_cast<size_t>(prefixCode)];
+    const bool held = prefixCode < code;
+    TLZWEntry& entry = fEntries[static_cast<size_t>(code)];
+    entry.prefix = static_cast<uint16_t>(prefixCode);
+    entry.length = static_cast<uint16_t>(held ? prefix.length + 1 : 1);
+    entry.first = held ? prefix.first : last;
+    entry.last = last;
+    if (entry.length <= kFirstKeptUpTo) entry.clearedFirst = entry.first;
+  }
+
+  // Writes the string of a held entry at out; returns the end of what it wrote.
+  uint8_t* Write(uint8_t* out, const TLZWEntry& entry) const {
+    // Read before writing: a byte written could otherwise alias the entry.
+    const size_t length = entry.length;
+    const uint8_t first = entry.first;
+    const uint8_t last = entry.last;
+    size_t prefix = entry.prefix;
+    out[0] = first;
+    out[length - 1] = last;
+    // The bytes between come from the prefixes, each exactly one byte shorter, last to first.
+    for (size_t i = length - 1; i-- > 1;) {
+      const TLZWEntry& shorter = fEntries[prefix];
+      out[i] = shorter.last;
+      prefix = shorter.prefix;
+    }
+    return out + length;
+  }
+
+ private:
+  std::array<TLZWEntry, kTableSize> fEntries{};
 };
 
 class TLZWState final : public TLZWStateBase {
  public:
   TLZWState(const uint8_t* input, size_t inputLength, int lineSize, int fillOrder)
-      : fInput(input),
-        fInputLength(inputLength),
+      : fReader(input, inputLength),
+        fReversed(fillOrder == 2),
         fLineSize(static_cast<size_t>(lineSize)),
-        fFillOrder(fillOrder),
-        fOutput(fLineSize + 1),
-        fTable(kTableSize) {
-    for (int i = 0; i < 256; ++i) {
-      TLZWEntry& entry = fTable[static_cast<size_t>(i)];
-      entry.length = 1;
-      entry.last = entry.first = entry.cleared = static_cast<uint8_t>(i);
-    }
-  }
+        // A row, one more string that overruns it, and as much again for rows to be handed
+        // out in place before the carried bytes need moving.
+        fOutput(fLineSize + 2 * kMaxStringLength) {}
 
   // Decodes the next row; nullptr when the code stream is impossible.
   const uint8_t* NextRow();
 
  private:
-  // The next code, or -1 when the strip's bits are used up.
-  int ReadCode();
-  uint8_t InputByte(size_t index) const {
-    if (index >= fInputLength) return 0;
-    return fFillOrder == 2 ? ReverseBits(fInput[index]) : fInput[index];
-  }
-  void ResetTable();
-  // Room for length more bytes after fOutputCount.
-  void Reserve(size_t length);
-  void AppendEntry(int code);
-  // Adds string(prefixCode) + lastByte as the next entry; false when the table is full.
-  bool AddEntry(int prefixCode, uint8_t lastByte);
+  // Ensures room for the rest of the row plus one string after it, moving the bytes decoded
+  // beyond the previous rows to the buffer's start when the end is near.
+  void MakeRoom();
+  // Decodes codes into out until it reaches rowEnd or the codes end the row. Returns the end
+  // of the decoded bytes, or nullptr when the stream is impossible.
+  template <bool kReversed>
+  uint8_t* DecodeCodes(uint8_t* out, const uint8_t* rowEnd);
 
-  const uint8_t* fInput;  // unowned: the strip's bytes
-  size_t fInputLength;
+  TLZWBitReader fReader;
+  bool fReversed;
   size_t fLineSize;
-  int fFillOrder;
   std::vector<uint8_t> fOutput;
-  size_t fOutputCount = 0;
-  uint64_t fBitPos = 0;
-  int fCodeWidth = 9;
+  size_t fRowStart = 0;   // the next row's first byte
+  size_t fOutputEnd = 0;  // the end of the decoded bytes (never before fRowStart)
+  // Where DecodeCodes started writing: once it has written a string, the previous code's
+  // string ends at its output position. (A member, not a local: the loop is short of
+  // registers, and only a rare case reads it.)
+  const uint8_t* fCallStart = nullptr;
   int fPreviousCode = -1;
   int fNextCode = kFirstFreeCode;
   bool fError = false;
-  std::vector<TLZWEntry> fTable;
+  TLZWTable fTable;
 };
 
-int TLZWState::ReadCode() {
-  if (fBitPos + static_cast<uint64_t>(fCodeWidth) > static_cast<uint64_t>(fInputLength) * 8)
-    return -1;
-  const size_t first = static_cast<size_t>(fBitPos / 8);
-  uint32_t word = 0;
-  if (fFillOrder != 2 && first + 4 <= fInputLength) {
-    const uint8_t* in = fInput + first;
-    word = (uint32_t{in[0]} << 24) | (uint32_t{in[1]} << 16) | (uint32_t{in[2]} << 8) | in[3];
-  } else {
-    for (size_t i = 0; i < 4; ++i) word = (word << 8) | InputByte(first + i);
-  }
-  word <<= fBitPos % 8;
-  fBitPos += static_cast<uint64_t>(fCodeWidth);
-  return static_cast<int>(word >> (32 - fCodeWidth));
+void TLZWState::MakeRoom() {
+  if (fRowStart + fLineSize + kMaxStringLength <= fOutput.size()) return;
+  std::memmove(fOutput.data(), fOutput.data() + fRowStart, fOutputEnd - fRowStart);
+  fOutputEnd -= fRowStart;
+  fRowStart = 0;
 }
 
-void TLZWState::ResetTable() {
-  for (size_t i = kFirstFreeCode; i < fTable.size(); ++i) fTable[i].length = 0;
-  fNextCode = kFirstFreeCode;
-  fCodeWidth = 9;
+// Writes again the `length` bytes just before out, then their first byte; returns the end.
+uint8_t* RepeatWithFirstByte(uint8_t* out, size_t length) {
+  std::memcpy(out, out - length, length);
+  out[length] = out[0];
+  return out + length + 1;
 }
 
-void TLZWState::Reserve(size_t length) {
-  if (fOutputCount + length > fOutput.size()) {
-    const size_t needed = fOutputCount + length - fOutput.size();
-    const size_t steps = (needed + kOutputGrowth - 1) / kOutputGrowth;
-    fOutput.resize(fOutput.size() + steps * kOutputGrowth);
-  }
-}
+// Works on local copies of the reader and counters: the bytes written through `out` could
+// otherwise alias them and force a reload after every store.
+template <bool kReversed>
+uint8_t* TLZWState::DecodeCodes(uint8_t* out, const uint8_t* rowEnd) {
+  TLZWBitReader reader = fReader;
+  int nextCode = fNextCode;
+  int previous = fPreviousCode;
+  bool impossible = false;
+  fCallStart = out;
 
-void TLZWState::AppendEntry(int code) {
-  const size_t length = fTable[static_cast<size_t>(code)].length;
-  Reserve(length);
-  // Last byte first: each step back goes to the prefix, which is exactly one byte shorter.
-  uint8_t* out = fOutput.data() + fOutputCount + length;
-  size_t at = static_cast<size_t>(code);
-  for (size_t left = length; left > 0; --left) {
-    const TLZWEntry& entry = fTable[at];
-    *--out = entry.last;
-    at = entry.prefix;
-  }
-  fOutputCount += length;
-}
+  while (out < rowEnd) {
+    int code = reader.Read<kReversed>(CodeWidth(nextCode));
+    if (code < 0) break;
 
-bool TLZWState::AddEntry(int prefixCode, uint8_t lastByte) {
-  if (fNextCode >= kTableSize) {
-    fError = true;
-    return false;
+    // The usual case: a held string following another adds previous + its first byte.
+    const TLZWEntry& entry = fTable.Entry(code);
+    if (code < nextCode && previous >= 0 && entry.length != 0) {
+      if (nextCode >= kTableSize) {
+        impossible = true;
+        break;
+      }
+      out = fTable.Write(out, entry);
+      fTable.Add(nextCode++, previous, entry.first);
+      previous = code;
+      continue;
+    }
+
+    if (code == kClearCode) {
+      nextCode = kFirstFreeCode;
+      do code = reader.Read<kReversed>(CodeWidth(nextCode));  // repeated Clears change nothing
+      while (code == kClearCode);
+      if (code < 0 || code == kEndOfInformation) break;
+      if (code >= nextCode) {
+        impossible = true;
+        break;
+      }
+      out = fTable.Write(out, fTable.Entry(code));
+      previous = code;
+      continue;
+    }
+    if (code == kEndOfInformation) break;
+    if (previous < 0) {
+      // A stream that does not open with Clear: its first code has no predecessor and adds
+      // no entry, as an encoder that skipped the Clear would have it.
+      if (code >= 256) break;
+      out = fTable.Write(out, fTable.Entry(code));
+      previous = code;
+      continue;
+    }
+    if (code != nextCode) break;  // a code beyond the table ends the row quietly
+
+    // The string being defined: previous + its own first byte. (Twelve-bit codes cannot name
+    // the table's last entry, so this guard only keeps the table's bounds obvious.)
+    if (nextCode >= kTableSize) {
+      impossible = true;
+      break;
+    }
+    fTable.Add(nextCode, previous, fTable.First(previous, nextCode));
+    ++nextCode;
+    const TLZWEntry& defined = fTable.Entry(code);
+    // Runs of one value come as such codes, each string one byte longer than the last. When
+    // the previous string was just written (and held: the new one is then longer than one
+    // byte), copying it beats walking the prefixes, if it is long enough to pay for the call.
+    if (out != fCallStart && defined.length > kRepeatedFrom)
+      out = RepeatWithFirstByte(out, defined.length - 1u);
+    else
+      out = fTable.Write(out, defined);
+    previous = code;
   }
-  // Copied first: a stale previous code may name the very entry being written.
-  const TLZWEntry prefix = fTable[static_cast<size_t>(prefixCode)];
-  TLZWEntry& entry = fTable[static_cast<size_t>(fNextCode)];
-  // A cleared prefix (a stale previous code) holds no bytes: the entry is lastByte alone.
-  entry.length = static_cast<uint16_t>(prefix.length + 1);
-  entry.prefix = static_cast<uint16_t>(prefixCode);
-  entry.last = lastByte;
-  entry.first = prefix.length > 0 ? prefix.first : lastByte;
-  if (entry.length <= kFirstKeptUpTo) entry.cleared = entry.first;
-  ++fNextCode;
-  // Writers switch to the wider code one code early.
-  if (fNextCode == 511)
-    fCodeWidth = 10;
-  else if (fNextCode == 1023)
-    fCodeWidth = 11;
-  else if (fNextCode == 2047)
-    fCodeWidth = 12;
-  return true;
+
+  fReader = reader;
+  fNextCode = nextCode;
+  fPreviousCode = previous;
+  return impossible ? nullptr : out;
 }
 
 const uint8_t* TLZWState::NextRow() {
   if (fError) return nullptr;
-  // Bytes decoded beyond the previous row start this one.
-  if (fOutputCount > fLineSize) {
-    std::memmove(fOutput.data(), fOutput.data() + fLineSize, fOutputCount - fLineSize);
-    fOutputCount -= fLineSize;
-  } else {
-    fOutputCount = 0;
-  }
-
-  while (fOutputCount < fLineSize) {
-    int code = ReadCode();
-    if (code < 0 || code == kEndOfInformation) break;
-    if (code == kClearCode) {
-      ResetTable();
-      do code = ReadCode();  // repeated Clears change nothing
-      while (code == kClearCode);
-      if (code < 0 || code == kEndOfInformation) break;
-      if (code >= fNextCode) {
-        fError = true;
-        return nullptr;
-      }
-      AppendEntry(code);
-      fPreviousCode = code;
-      continue;
+  // Bytes decoded beyond the previous row start this one; they may already fill it.
+  if (fOutputEnd - fRowStart < fLineSize) {
+    MakeRoom();
+    uint8_t* const rowEnd = fOutput.data() + fRowStart + fLineSize;
+    uint8_t* const decodedFrom = fOutput.data() + fOutputEnd;
+    uint8_t* out = fReversed ? DecodeCodes<true>(decodedFrom, rowEnd)
+                             : DecodeCodes<false>(decodedFrom, rowEnd);
+    if (out == nullptr) {
+      fError = true;
+      return nullptr;
     }
-    if (fPreviousCode < 0) {
-      // A stream that does not open with Clear: its first code has no predecessor and adds
-      // no entry, as an encoder that skipped the Clear would have it.
-      if (code >= 256) break;
-      AppendEntry(code);
-      fPreviousCode = code;
-      continue;
+    // A row the data does not complete reads as zeros past what was decoded.
+    if (out < rowEnd) {
+      std::fill(out, rowEnd, uint8_t{0});
+      out = rowEnd;
     }
-    if (code < fNextCode && fTable[static_cast<size_t>(code)].length > 0) {
-      AppendEntry(code);
-      if (!AddEntry(fPreviousCode, fTable[static_cast<size_t>(code)].First())) return nullptr;
-    } else if (code == fNextCode) {
-      if (!AddEntry(fPreviousCode, fTable[static_cast<size_t>(fPreviousCode)].First()))
-        return nullptr;
-      AppendEntry(code);
-    } else {
-      break;  // a code beyond the table ends the row quietly
-    }
-    fPreviousCode = code;
+    fOutputEnd = static_cast<size_t>(out - fOutput.data());
   }
-
-  // A row the data does not complete reads as zeros past what was decoded.
-  if (fOutputCount < fLineSize) {
-    std::fill(fOutput.begin() + static_cast<std::ptrdiff_t>(fOutputCount),
-              fOutput.begin() + static_cast<std::ptrdiff_t>(fLineSize), uint8_t{0});
-  }
-  return fOutput.data();
+  const uint8_t* row = fOutput.data() + fRowStart;
+  fRowStart += fLineSize;
+  return row;
 }
 
 }  // namespace
@@ -215,9 +334,11 @@ const uint8_t* TIFFLZWDecompress(const uint8_t* compBuf, size_t compLength, int 
     if (lineSize <= 0) return nullptr;
     state = std::make_unique<TLZWState>(compBuf, compLength, lineSize, fillOrder);
   }
-  auto* lzw = dynamic_cast<TLZWState*>(state.get());
-  if (lzw == nullptr) return nullptr;
-  return lzw->NextRow();
+  // A state some other decoder left behind is refused. Comparing the exact type (the class is
+  // final) costs far less than a dynamic_cast, which showed with rows of a few bytes.
+  TLZWStateBase& base = *state;
+  if (typeid(base) != typeid(TLZWState)) return nullptr;
+  return static_cast<TLZWState&>(base).NextRow();
 }
 
 }  // namespace tw
