@@ -1,7 +1,9 @@
 #include "colour/dominant_color_counter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 #include "platform/zeroed_block.h"
@@ -15,11 +17,46 @@ constexpr std::uint32_t kBucketMask = (1u << kDominantHashBits) - 1;
 // 64): fewer pages to fault in and fewer cache misses. A colour met 65535 times keeps that
 // value as a mark and counts on in a small side table.
 constexpr std::uint16_t kSpilled = 0xFFFF;
-// Below this many pixels the tables are touched in too few places for huge pages to pay.
+// Below this many pixels the list of colours met is too short for huge pages to pay.
 constexpr std::uint64_t kHugePagePixels = std::uint64_t{1} << 20;
 
 inline std::uint32_t KeyAt(const std::uint8_t* pixel) {
   return (std::uint32_t{pixel[2]} << 16) | (std::uint32_t{pixel[1]} << 8) | pixel[0];
+}
+
+// Counters sit in the order of the colour's bits interleaved (red, green and blue from the
+// top bit down), so that similar colours, as neighbouring pixels of a photo have, share
+// cache lines and pages instead of lying 64 KiB apart for a step in red. A photo then
+// touches a small part of the table.
+struct TInterleave {
+  std::array<std::uint32_t, 256> red{}, green{}, blue{};
+  constexpr TInterleave() {
+    for (std::uint32_t v = 0; v < 256; ++v) {
+      std::uint32_t spread = 0;
+      for (int bit = 0; bit < 8; ++bit) spread |= ((v >> bit) & 1u) << (3 * bit);
+      red[v] = spread << 2;
+      green[v] = spread << 1;
+      blue[v] = spread;
+    }
+  }
+};
+constexpr TInterleave kInterleave;
+
+inline std::uint32_t SlotOfKey(std::uint32_t key) {
+  return kInterleave.red[key >> 16] | kInterleave.green[(key >> 8) & 0xFF] |
+         kInterleave.blue[key & 0xFF];
+}
+
+// Whether the 24 bytes (eight pixels) at p repeat the pixel before p; p - 3 must be readable.
+inline std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+inline bool RepeatsPreviousPixel(const std::uint8_t* p) {
+  return ((Load64(p) ^ Load64(p - 3)) | (Load64(p + 8) ^ Load64(p + 5)) |
+          (Load64(p + 16) ^ Load64(p + 13))) == 0;
 }
 
 TRGB ColorOfKey(std::uint32_t key) {
@@ -117,8 +154,10 @@ class TDominantColorCounter24::TSpillCounts {
 
 TDominantColorCounter24::TDominantColorCounter24(std::uint64_t pixels)
     : fLeaders(std::make_unique<TLeaders>()), fSpilled(std::make_unique<TSpillCounts>()) {
+  // Ordinary pages for the counts: with the interleaved order a photo touches a fraction of
+  // the table, and only the pages touched are ever faulted in.
+  fCounts = TZeroedBlock::Allocate(kColorCount * sizeof(std::uint16_t), false);
   const bool huge = pixels >= kHugePagePixels;
-  fCounts = TZeroedBlock::Allocate(kColorCount * sizeof(std::uint16_t), huge);
   // One entry more than colours can be met: the hot loop stores every pixel's key at the end
   // of the list and only advances past it for a colour met the first time.
   const std::uint64_t entries = std::min(pixels, kColorCount) + 1;
@@ -132,62 +171,85 @@ bool TDominantColorCounter24::IsReady() const {
   return fCounts && fFirstMet;
 }
 
-// Counts n more pixels of key. Runs of one colour are counted at once: a flat picture then
-// costs a comparison per pixel instead of a chain of increments of one counter, and no other
-// colour changes during a run, so noting its final count is the same as noting each.
-inline void TDominantColorCounter24::CountRun(std::uint32_t key, std::uint64_t n,
-                                              TRunState& state) {
-  std::uint16_t& slot = state.counts[key];
+std::uint64_t TDominantColorCounter24::SpillRun(std::uint32_t key, std::uint16_t& slot,
+                                                std::uint64_t n) {
   const std::uint64_t before = slot;
-  std::uint64_t count;
-  if (before + n < kSpilled) [[likely]] {
-    count = before + n;
-    slot = static_cast<std::uint16_t>(count);
-  } else {
-    // The spill table starts a colour at 65534; its counts up to there are the slot's.
-    count = before == kSpilled ? fSpilled->Add(key, n)
-                               : fSpilled->Add(key, before + n - (kSpilled - 1));
-    slot = kSpilled;
-  }
-  state.met[state.metCount] = key;
-  state.metCount += before == 0;
-  if (count >= state.leaderCount) [[unlikely]] {
-    fLeaders->Note(key, count);
-    state.leaderCount = fLeaders->Count();
-  }
+  slot = kSpilled;
+  // The spill table starts a colour at 65534; its counts up to there are the slot's.
+  return before == kSpilled ? fSpilled->Add(key, n)
+                            : fSpilled->Add(key, before + n - (kSpilled - 1));
 }
+
+std::uint64_t TDominantColorCounter24::NoteLeader(std::uint32_t key, std::uint64_t count) {
+  fLeaders->Note(key, count);
+  return fLeaders->Count();
+}
+
+// Counts n more pixels of key with the hot loop's state in the caller's locals, which stay in
+// registers; only the rare steps leave the loop.
+struct TDominantColorCounter24::TRunCounter {
+  TDominantColorCounter24& counter;
+  std::uint16_t* const counts;
+  std::uint32_t* const met;
+  std::uint64_t metCount;
+  std::uint64_t leaderCount;
+
+  [[gnu::always_inline]] void Count(std::uint32_t key, std::uint64_t n) {
+    std::uint16_t& slot = counts[SlotOfKey(key)];
+    const std::uint64_t before = slot;
+    std::uint64_t count = before + n;
+    if (count < kSpilled) [[likely]]
+      slot = static_cast<std::uint16_t>(count);
+    else
+      count = counter.SpillRun(key, slot, n);
+    met[metCount] = key;
+    metCount += before == 0;
+    if (count >= leaderCount) [[unlikely]]
+      leaderCount = counter.NoteLeader(key, count);
+  }
+};
 
 void TDominantColorCounter24::AddRow(const std::uint8_t* row, int width) {
   if (!IsReady() || width <= 0 || static_cast<std::uint64_t>(width) > fPixelsLeft) return;
   fPixelsLeft -= static_cast<std::uint64_t>(width);
-  TRunState state{reinterpret_cast<std::uint16_t*>(fCounts->Data()),
-                  reinterpret_cast<std::uint32_t*>(fFirstMet->Data()), fMetCount, fLeaderCount};
+  TRunCounter runs{*this, reinterpret_cast<std::uint16_t*>(fCounts->Data()),
+                   reinterpret_cast<std::uint32_t*>(fFirstMet->Data()), fMetCount, fLeaderCount};
+  // Runs of one colour are counted at once: a flat picture then costs a comparison per pixel
+  // instead of a chain of increments of one counter, and no other colour changes during a
+  // run, so noting its final count is the same as noting each.
   const std::uint8_t* const end = row + 3 * static_cast<std::size_t>(width);
   std::uint32_t runKey = KeyAt(row);
   std::uint64_t run = 1;
-  for (const std::uint8_t* pixel = row + 3; pixel != end; pixel += 3) {
+  for (const std::uint8_t* pixel = row + 3; pixel != end;) {
     const std::uint32_t key = KeyAt(pixel);
+    pixel += 3;
     if (key == runKey) {
       ++run;
+      // A flat stretch goes eight pixels at a time: each of its bytes equals the one three
+      // bytes before.
+      while (end - pixel >= 24 && RepeatsPreviousPixel(pixel)) {
+        run += 8;
+        pixel += 24;
+      }
       continue;
     }
-    CountRun(runKey, run, state);
+    runs.Count(runKey, run);
     runKey = key;
     run = 1;
   }
-  CountRun(runKey, run, state);
-  fMetCount = state.metCount;
-  fLeaderCount = state.leaderCount;
+  runs.Count(runKey, run);
+  fMetCount = runs.metCount;
+  fLeaderCount = runs.leaderCount;
 }
 
 void TDominantColorCounter24::AddRepeated(const std::uint8_t* pixel, std::uint64_t n) {
   if (!IsReady() || n == 0 || n > fPixelsLeft) return;
   fPixelsLeft -= n;
-  TRunState state{reinterpret_cast<std::uint16_t*>(fCounts->Data()),
-                  reinterpret_cast<std::uint32_t*>(fFirstMet->Data()), fMetCount, fLeaderCount};
-  CountRun(KeyAt(pixel), n, state);
-  fMetCount = state.metCount;
-  fLeaderCount = state.leaderCount;
+  TRunCounter runs{*this, reinterpret_cast<std::uint16_t*>(fCounts->Data()),
+                   reinterpret_cast<std::uint32_t*>(fFirstMet->Data()), fMetCount, fLeaderCount};
+  runs.Count(KeyAt(pixel), n);
+  fMetCount = runs.metCount;
+  fLeaderCount = runs.leaderCount;
 }
 
 TColorCount TDominantColorCounter24::Result() const {

@@ -36,14 +36,12 @@ class TDominantColorCounter24 {
   class TLeaders;
   class TSpillCounts;
 
-  // The hot loop's working copies of the counter's state.
-  struct TRunState {
-    std::uint16_t* counts;
-    std::uint32_t* met;
-    std::uint64_t metCount;
-    std::uint64_t leaderCount;
-  };
-  void CountRun(std::uint32_t key, std::uint64_t n, TRunState& state);
+  struct TRunCounter;
+
+  // The rare steps of counting, out of the hot loop: a count that leaves its 16-bit slot, and
+  // a count that reaches the leaders'. Both return the colour's or the leaders' new count.
+  [[gnu::noinline]] std::uint64_t SpillRun(std::uint32_t key, std::uint16_t& slot, std::uint64_t n);
+  [[gnu::noinline]] std::uint64_t NoteLeader(std::uint32_t key, std::uint64_t count);
 
   std::unique_ptr<TZeroedBlock> fCounts;    // 2^24 16-bit counts
   std::unique_ptr<TZeroedBlock> fFirstMet;  // every colour met, in the order first met
