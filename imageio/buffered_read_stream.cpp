@@ -79,6 +79,34 @@ int64_t TImgBufferedReadStream::Seek(int64_t offset, TSeekOrigin origin) {
   return target - fRelativePosition;
 }
 
+std::span<const uint8_t> TImgBufferedReadStream::ReadView(int64_t count) {
+  fOverPosition = false;
+  const int64_t left = std::max<int64_t>(0, fSize - fPosition);
+  if (count > left) {
+    fOverPosition = true;
+    count = left;
+  }
+  if (count < 1) return {};
+  if (fPositionBuf >= fFilled) {
+    Fill();
+    if (fFilled == 0) return {};  // the source delivered less than its size promised
+  }
+  const int64_t n = std::min(count, fFilled - fPositionBuf);
+  const std::span<const uint8_t> bytes{fMemory.get() + fPositionBuf, static_cast<size_t>(n)};
+  fPositionBuf += n;
+  fPosition += n;
+  return bytes;
+}
+
+std::span<const uint8_t> TImgBufferedReadStream::ReadInPlace(int64_t count) {
+  if (count <= 0 || count > fSize - fPosition || fPositionBuf > fFilled - count) return {};
+  const std::span<const uint8_t> bytes{fMemory.get() + fPositionBuf, static_cast<size_t>(count)};
+  fPositionBuf += count;
+  fPosition += count;
+  fOverPosition = false;
+  return bytes;
+}
+
 void TImgBufferedReadStream::Write(const void*, int64_t) {
   throw EImgError("TImgBufferedReadStream cannot write!");
 }

@@ -16,6 +16,7 @@ class TImgBufferedReadStream final : public TImgStream {
   TImgBufferedReadStream(TImgStream& source, bool relative, int bufferSize);
 
   int64_t Read(void* buffer, int64_t count) override;
+  std::span<const uint8_t> ReadView(int64_t count) override;
   // From soEnd a positive offset moves back from the end. Targets are clamped to 0 and to
   // the end (which sets OverPosition). Returns the position relative to the origin.
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
@@ -24,6 +25,9 @@ class TImgBufferedReadStream final : public TImgStream {
   void Write(const void* data, int64_t count);
   // The last read or seek hit the end.
   bool OverPosition() const { return fOverPosition; }
+
+ protected:
+  std::span<const uint8_t> ReadInPlace(int64_t count) override;
 
  private:
   void Fill();

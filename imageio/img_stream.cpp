@@ -8,7 +8,10 @@ namespace tw {
 std::vector<uint8_t> TImgStream::ReadBytes(int64_t count) {
   if (count <= 0) return {};
   const int64_t left = std::max<int64_t>(0, Size() - Position());
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::min(count, left)));
+  count = std::min(count, left);
+  if (const std::span<const uint8_t> ahead = ReadInPlace(count); !ahead.empty())
+    return std::vector<uint8_t>(ahead.begin(), ahead.end());
+  std::vector<uint8_t> bytes(static_cast<size_t>(count));
   const int64_t got = Read(bytes.data(), static_cast<int64_t>(bytes.size()));
   bytes.resize(static_cast<size_t>(std::max<int64_t>(0, got)));
   return bytes;
@@ -35,6 +38,25 @@ int64_t TImgMemStream::Read(void* buffer, int64_t count) {
   std::memcpy(buffer, data.data() + fPosition, static_cast<size_t>(n));
   fPosition += n;
   return n;
+}
+
+std::span<const uint8_t> TImgMemStream::ReadView(int64_t count) {
+  const auto data = Data();
+  const int64_t size = static_cast<int64_t>(data.size());
+  if (count <= 0 || fPosition >= size) return {};
+  const int64_t n = std::min(count, size - fPosition);
+  const auto bytes = data.subspan(static_cast<size_t>(fPosition), static_cast<size_t>(n));
+  fPosition += n;
+  return bytes;
+}
+
+std::span<const uint8_t> TImgMemStream::ReadInPlace(int64_t count) {
+  const auto data = Data();
+  const int64_t size = static_cast<int64_t>(data.size());
+  if (count <= 0 || fPosition > size - count) return {};
+  const auto bytes = data.subspan(static_cast<size_t>(fPosition), static_cast<size_t>(count));
+  fPosition += count;
+  return bytes;
 }
 
 int64_t TImgMemStream::Seek(int64_t offset, TSeekOrigin origin) {

@@ -33,8 +33,24 @@ class TImgStream {
   // Reads up to count bytes into a new vector sized to what arrived; count is capped by the
   // bytes left in the stream, so a hostile count never allocates more than the data holds.
   std::vector<uint8_t> ReadBytes(int64_t count);
+  // Reads up to count bytes (at least one unless the stream has ended) without copying them
+  // when the stream holds its bytes in memory: the span points into the stream and stays
+  // valid until the stream is next read or moved. Empty when the stream cannot lend memory;
+  // then Read must be used.
+  virtual std::span<const uint8_t> ReadView(int64_t count) {
+    (void)count;
+    return {};
+  }
 
  protected:
+  // Reads the next count bytes as Read would when the stream holds them in memory in one
+  // piece, handing out where they lie; else an empty span and nothing is read. Lets ReadBytes
+  // copy once instead of clearing a vector and reading into it.
+  virtual std::span<const uint8_t> ReadInPlace(int64_t count) {
+    (void)count;
+    return {};
+  }
+
   TImgStream(TImgStream&&) = default;
   TImgStream& operator=(TImgStream&&) = default;
 };
@@ -54,6 +70,12 @@ class TImgMemStream final : public TImgStream {
   int64_t Size() override { return static_cast<int64_t>(Data().size()); }
 
   std::span<const uint8_t> Data() const;
+  std::span<const uint8_t> ReadView(int64_t count) override;
+
+ protected:
+  std::span<const uint8_t> ReadInPlace(int64_t count) override;
+
+ public:
   // Appends bytes (only for a stream that owns its bytes).
   void Write(const void* data, size_t count);
   void Clear();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -49,8 +50,8 @@ bool ReadJpegEXIF(TIOParamsVals& params) {
     if (markers.GetMarkerType(i) != kApp1) continue;
     // A copy: the EXIF reader resets EXIF values, which may drop this marker from the list.
     const auto marker = markers.GetMarkerData(i);
-    const std::vector<uint8_t> data(marker.begin(), marker.end());
-    accepted = ReadExifBlock(data.data(), data.size(), params);
+    accepted = ReadExifBlock(
+        std::make_shared<const std::vector<uint8_t>>(marker.begin(), marker.end()), params);
   }
   if (!accepted) return false;
 

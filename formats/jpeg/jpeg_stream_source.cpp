@@ -1,5 +1,7 @@
 #include "formats/jpeg/jpeg_stream_source.h"
 
+#include <algorithm>
+
 namespace tw {
 namespace {
 
@@ -16,29 +18,45 @@ void InitSource(j_decompress_ptr cinfo) {
   state.pub.bytes_in_buffer = 0;
 }
 
-// Refills the buffer. A stream that fails to read counts as ended and aborts the read; the
-// exception must not travel through libjpeg's C frames.
+// Delivers the stream's next bytes: lent in place where the stream holds them in memory,
+// else copied into the buffer. A stream that fails to read counts as ended and aborts the
+// read; the exception must not travel through libjpeg's C frames.
+size_t NextBytes(TJpegSourceState& state) {
+  TImgStream& stream = *state.stream;
+  const std::span<const uint8_t> view = stream.ReadView(TJpegStreamSource::kBufferSize);
+  if (!view.empty()) {
+    state.pub.next_input_byte = view.data();
+    return view.size();
+  }
+  const int64_t left = stream.Size() - stream.Position();
+  if (left <= 0) return 0;
+  const std::span<uint8_t> buffer = state.owner->CopyBuffer(left);
+  const int64_t got = stream.Read(buffer.data(), static_cast<int64_t>(buffer.size()));
+  state.pub.next_input_byte = buffer.data();
+  return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
   TJpegSourceState& state = StateOf(cinfo);
-  int64_t got = 0;
+  size_t got = 0;
   if (!state.endOfData) {
     try {
-      got = state.stream->Read(state.buffer, static_cast<int64_t>(TJpegStreamSource::kBufferSize));
+      got = NextBytes(state);
     } catch (...) {
       got = 0;
       if (state.abortFlag) *state.abortFlag = true;
     }
   }
-  if (got <= 0) {
+  if (got == 0) {
     if (state.startOfFile && state.abortFlag) *state.abortFlag = true;
     state.endOfData = true;
     // An end-of-image marker lets libjpeg finish (filling missing rows) instead of failing.
-    state.buffer[0] = 0xFF;
-    state.buffer[1] = 0xD9;
+    state.endMarker[0] = 0xFF;
+    state.endMarker[1] = 0xD9;
+    state.pub.next_input_byte = state.endMarker;
     got = 2;
   }
-  state.pub.next_input_byte = state.buffer;
-  state.pub.bytes_in_buffer = static_cast<size_t>(got);
+  state.pub.bytes_in_buffer = got;
   state.startOfFile = false;
   return TRUE;
 }
@@ -62,9 +80,6 @@ void TermSource(j_decompress_ptr) {}
 
 }  // namespace
 
-TJpegStreamSource::TJpegStreamSource()
-    : fBuffer(std::make_unique_for_overwrite<uint8_t[]>(kBufferSize)) {}
-
 void TJpegStreamSource::Attach(j_decompress_ptr cinfo, TImgStream& stream, bool* abortFlag) {
   fState.pub.init_source = InitSource;
   fState.pub.fill_input_buffer = FillInputBuffer;
@@ -73,9 +88,19 @@ void TJpegStreamSource::Attach(j_decompress_ptr cinfo, TImgStream& stream, bool*
   fState.pub.term_source = TermSource;
   fState.stream = &stream;
   fState.abortFlag = abortFlag;
-  fState.buffer = fBuffer.get();
+  fState.owner = this;
   cinfo->src = &fState.pub;
   InitSource(cinfo);
+}
+
+std::span<uint8_t> TJpegStreamSource::CopyBuffer(int64_t left) {
+  // A small file needs no more than itself.
+  const auto size = static_cast<size_t>(std::clamp<int64_t>(left, 1, kBufferSize));
+  if (size > fCapacity) {
+    fBuffer = std::make_unique_for_overwrite<uint8_t[]>(size);
+    fCapacity = size;
+  }
+  return {fBuffer.get(), size};
 }
 
 }  // namespace tw

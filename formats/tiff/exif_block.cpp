@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -64,8 +65,13 @@ TImgMemStream TiffPartOf(std::span<const uint8_t> block) {
 
 bool ReadExifBlock(const uint8_t* data, size_t length, TIOParamsVals& params) {
   if (!IsExifPayload(data, length)) return false;
+  return ReadExifBlock(std::make_shared<const std::vector<uint8_t>>(data, data + length), params);
+}
+
+bool ReadExifBlock(std::shared_ptr<const std::vector<uint8_t>> block, TIOParamsVals& params) {
+  if (!block || !IsExifPayload(block->data(), block->size())) return false;
   TIOParamsVals scratch(params.Owner());
-  TImgMemStream stream = TiffPartOf({data, length});
+  TImgMemStream stream = TiffPartOf(*block);
   params.EnsureEXIF_Bitmap().FreeImage(true);
   ReadExifTags(stream, scratch);
 
@@ -74,12 +80,11 @@ bool ReadExifBlock(const uint8_t* data, size_t length, TIOParamsVals& params) {
   params.SetEXIF_HasEXIFData(true);
 
   // No parameter depends on the thumbnail's pixels: it is decoded when first looked at, from
-  // a copy of the block, exactly as it would have been here.
-  params.SetEXIF_BitmapLoader([block = std::vector<uint8_t>(data, data + length),
-                               orientation = params.TIFF_Orientation(),
+  // the block kept for it, exactly as it would have been here.
+  params.SetEXIF_BitmapLoader([block = std::move(block), orientation = params.TIFF_Orientation(),
                                owner = params.Owner()](TImgBitmap& thumbnail) {
     TIOParamsVals thumbnailScratch(owner);
-    TImgMemStream thumbnailStream = TiffPartOf(block);
+    TImgMemStream thumbnailStream = TiffPartOf(*block);
     ReadExifTags(thumbnailStream, thumbnailScratch);
     if (!ReadThumbnail(thumbnailStream, thumbnailScratch, thumbnail)) thumbnail.FreeImage(true);
     TransformByOrientation(thumbnail, orientation);

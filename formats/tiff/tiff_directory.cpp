@@ -100,6 +100,9 @@ void LoadEntries(TIFFDirectory& directory, uint16_t count) {
     entry.Count = reader.U32(directory.LittleEndian);
     entry.Value = reader.U32(directory.LittleEndian);
   }
+  directory.SortedByTag =
+      std::is_sorted(directory.Entries.begin(), directory.Entries.end(),
+                     [](const TTIFFDirEntry& a, const TTIFFDirEntry& b) { return a.Tag < b.Tag; });
 }
 
 }  // namespace
@@ -111,6 +114,7 @@ int TIFFFieldTypeSize(uint16_t fieldType) {
 
 bool ReadDirectory(int index, uint32_t offset, TIFFDirectory& directory, int& count) {
   directory.Entries.clear();
+  directory.SortedByTag = false;
   count = 0;
   const int64_t size = StreamSize(directory);
   std::unordered_set<uint32_t> walked;
@@ -137,8 +141,16 @@ bool ReadDirectory(int index, uint32_t offset, TIFFDirectory& directory, int& co
 }
 
 int FindTag(const TIFFDirectory& directory, uint16_t tag) {
-  for (size_t i = 0; i < directory.Entries.size(); ++i)
-    if (directory.Entries[i].Tag == tag) return static_cast<int>(i);
+  const auto& entries = directory.Entries;
+  if (directory.SortedByTag) {
+    // Equal tags lie together, the one first in the file first.
+    const auto at = std::lower_bound(
+        entries.begin(), entries.end(), tag,
+        [](const TTIFFDirEntry& entry, uint16_t wanted) { return entry.Tag < wanted; });
+    return at != entries.end() && at->Tag == tag ? static_cast<int>(at - entries.begin()) : -1;
+  }
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].Tag == tag) return static_cast<int>(i);
   return -1;
 }
 

@@ -40,6 +40,8 @@ struct TIFFDirectory {
   TImgStream* Stream = nullptr;        // unowned
   std::vector<TTIFFDirEntry> Entries;  // file order; empty when nothing is loaded
   int64_t Base = 0;  // stream position of the TIFF header; file offsets count from it
+  // The entries ascend by tag, as writers must write them: a tag is then found by halving.
+  bool SortedByTag = false;
 
   uint16_t EntryCount() const { return static_cast<uint16_t>(Entries.size()); }
   bool Loaded() const { return !Entries.empty(); }

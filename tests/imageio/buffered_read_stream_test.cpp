@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -26,6 +27,27 @@ TEST(BufferedReadStream, ReadsTheSameBytesWhateverTheBufferSize) {
     for (int64_t n; (n = stream.Read(chunk, 1 + static_cast<int64_t>(out.size() % 13))) > 0;)
       out.insert(out.end(), chunk, chunk + n);
     EXPECT_EQ(out, data) << "buffer " << bufferSize;
+  }
+}
+
+TEST(BufferedReadStream, ReadBytesGivesTheSameBytesInsideAndAcrossTheBuffer) {
+  // Runs that lie inside the buffer are handed out from it; the others are read piece by
+  // piece. Both must give the same bytes, positions and end flags.
+  const auto data = Bytes(250);
+  for (int bufferSize : {7, 64, 8192}) {
+    TImgMemStream source(data);
+    TImgBufferedReadStream stream(source, false, bufferSize);
+    for (int64_t start = 0, step = 1; start < 260; start += step, step = step % 37 + 5) {
+      stream.SetPosition(start);
+      const int64_t count = step * 3;
+      const std::vector<uint8_t> got = stream.ReadBytes(count);
+      const int64_t from = std::min<int64_t>(start, 250);
+      const int64_t to = std::min<int64_t>(start + count, 250);
+      EXPECT_EQ(got, std::vector<uint8_t>(data.begin() + from, data.begin() + to))
+          << bufferSize << " at " << start;
+      EXPECT_EQ(stream.Position(), to) << bufferSize << " at " << start;
+      EXPECT_FALSE(stream.OverPosition() && to < 250) << bufferSize << " at " << start;
+    }
   }
 }
 

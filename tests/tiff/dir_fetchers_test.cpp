@@ -1,6 +1,7 @@
 // Fetching tag values from loaded directories in both byte orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -170,6 +171,23 @@ TEST_P(FetcherTest, UnsortedAndDuplicateTagsFirstEntryWins) {
   EXPECT_EQ(GetInteger(loaded.Dir(), 259, 0), 5);
   EXPECT_EQ(GetInteger(loaded.Dir(), 257, 0), 20);
   EXPECT_EQ(FindTag(loaded.Dir(), 258), -1);
+}
+
+TEST_P(FetcherTest, SortedTagsAreFoundAsInFileOrder) {
+  // Ascending tags, one of them twice: the search by halving must find the first of the two
+  // and miss absent tags on either side of every present one.
+  TTiffIfd ifd;
+  const std::vector<uint16_t> tags = {256, 257, 258, 258, 259, 262, 273, 277, 278, 279, 282};
+  for (size_t i = 0; i < tags.size(); ++i) ifd.Short(tags[i], static_cast<uint32_t>(i + 1));
+  auto bytes = Build(ifd);
+  LoadedDirectory loaded(bytes);
+  ASSERT_TRUE(loaded.Dir().SortedByTag);
+  for (uint16_t tag = 250; tag < 290; ++tag) {
+    const auto first = std::find(tags.begin(), tags.end(), tag);
+    const int expected = first == tags.end() ? -1 : static_cast<int>(first - tags.begin());
+    EXPECT_EQ(FindTag(loaded.Dir(), tag), expected) << tag;
+  }
+  EXPECT_EQ(GetInteger(loaded.Dir(), 258, 0), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrder, FetcherTest, ::testing::Values(true, false),
