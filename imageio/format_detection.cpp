@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "formats/jpeg/find_jpeg_start.h"
@@ -22,6 +23,15 @@ namespace {
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
+}
+
+// Whether text equals lowered once lowered itself.
+bool EqualsLowered(std::string_view text, std::string_view lowered) {
+  if (text.size() != lowered.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lowered[i]))
+      return false;
+  return true;
 }
 
 // Reads bytes at P + offset of the stream; false when fewer arrive.
@@ -270,7 +280,8 @@ const TImgFileFormatInfo* FormatInfoByExtension(std::string extension) {
     const std::string& list = info->Extensions;
     while (start <= list.size()) {
       const size_t end = std::min(list.find(';', start), list.size());
-      if (Lower(list.substr(start, end - start)) == extension) return info.get();
+      if (EqualsLowered(std::string_view(list).substr(start, end - start), extension))
+        return info.get();
       start = end + 1;
     }
   }
