@@ -3,8 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <span>
+#include <vector>
 
+#include "colour/dominant_color.h"
+#include "colour/dominant_color_sink.h"
 #include "colour/image_proc.h"
 #include "imageio/bitmap.h"
 #include "imageio/buffered_read_stream.h"
@@ -35,6 +40,26 @@ inline void CountColours(TImgBitmap& bitmap) {
     bitmap.SetPixelFormat(pf24RGB);
   TRGB colour;
   TImageProc(&bitmap).GetDominantColor(colour);
+}
+
+// The colour counted from the rows a reader handed to sink must be the one counted from the
+// bitmap the same reader filled from the same bytes; anything else is a fault worth a crash.
+inline void ExpectSameColourAsBitmap(TDominantColorSink& sink, const TImgBitmap& bitmap) {
+  if (!sink.HasBegun() || sink.Width() != bitmap.Width() || sink.Height() != bitmap.Height())
+    return;
+  if (static_cast<long long>(bitmap.Width()) * bitmap.Height() > kMaxCountedPixels) return;
+  std::vector<const uint8_t*> rows;
+  for (int y = 0; y < bitmap.Height(); ++y) rows.push_back(bitmap.GetScanLine(y));
+  const std::optional<TColorCount> streamed = sink.Finish();
+  TColorCount counted;
+  if (bitmap.PixelFormat() == pf24RGB)
+    counted = CountDominantColor24(rows, bitmap.Width());
+  else if (bitmap.PixelFormat() == pf1g)
+    counted = CountDominantColor1(rows, bitmap.Width());
+  else
+    return;
+  if (!streamed || streamed->count != counted.count || !(streamed->color == counted.color))
+    std::abort();
 }
 
 }  // namespace tw::fuzz

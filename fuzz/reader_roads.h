@@ -40,6 +40,19 @@ inline void JpegRoads(std::span<const uint8_t> bytes) {
     TImgBitmap bitmap(locTBitmap);
     ReadJpegStream(stream, nullptr, &bitmap, false, TJpegReadOptions{}, progress, params);
     CountColours(bitmap);
+
+    // The colour road: the rows handed to a counting sink instead of the bitmap.
+    TImgMemStream again = TImgMemStream::View(bytes);
+    TImgBufferedReadStream streamAgain(again, true, 65536);
+    TIOParamsVals paramsAgain;
+    bool abortingAgain = false;
+    TProgressRec progressAgain(abortingAgain);
+    TImgBitmap unused(locTBitmap);
+    TDominantColorSink sink(TDominantColorSink::TThreading::kInline);
+    TJpegReadOptions options;
+    options.RowSink = &sink;
+    ReadJpegStream(streamAgain, nullptr, &unused, false, options, progressAgain, paramsAgain);
+    ExpectSameColourAsBitmap(sink, bitmap);
   }
 }
 
@@ -68,6 +81,22 @@ inline void TiffRoads(std::span<const uint8_t> bytes) {
     std::unique_ptr<TImgMask> mask;
     int count = 0;
     ReadTIFFStream(&bitmap, stream, count, &params, progress, TTIFFReadOptions{}, &mask);
+
+    // The colour road: the rows handed to a counting sink instead of the bitmap.
+    TImgMemStream again = TImgMemStream::View(bytes);
+    TImgBufferedReadStream streamAgain(again, false, 8192);
+    TIOParamsVals paramsAgain;
+    bool abortingAgain = false;
+    TProgressRec progressAgain(abortingAgain);
+    TImgBitmap unused(locTBitmap);
+    std::unique_ptr<TImgMask> maskAgain;
+    TDominantColorSink sink(TDominantColorSink::TThreading::kInline);
+    TTIFFReadOptions options;
+    options.RowSink = &sink;
+    int countAgain = 0;
+    ReadTIFFStream(&unused, streamAgain, countAgain, &paramsAgain, progressAgain, options,
+                   &maskAgain);
+    ExpectSameColourAsBitmap(sink, bitmap);
     CountColours(bitmap);
   }
 }
