@@ -18,109 +18,85 @@
 
 namespace tw::fuzz {
 
+// What one pass of a reader over the bytes works with: the bytes as a file, a buffered view of
+// them, a fresh parameters record, the abort flag and a bitmap in the view's location.
+struct TRoad {
+  TRoad(std::span<const uint8_t> bytes, bool relative, int bufferSize)
+      : file(TImgMemStream::View(bytes)), stream(file, relative, bufferSize) {}
+
+  TImgMemStream file;
+  TImgBufferedReadStream stream;
+  TIOParamsVals params;
+  bool aborting = false;
+  TProgressRec progress{aborting};
+  TImgBitmap bitmap{locTBitmap};
+};
+
 inline void JpegRoads(std::span<const uint8_t> bytes) {
   TIOParamsVals shape;  // what the parameters road finds; its size decides the full load
   {
-    TImgMemStream file = TImgMemStream::View(bytes);
-    TImgBufferedReadStream stream(file, false, 8192);
-    bool aborting = false;
-    TProgressRec progress(aborting);
+    TRoad road(bytes, false, 8192);
     TJpegReadOptions options;
     options.ParamsOnly = true;
-    TImgBitmap bitmap(locMemory);
-    ReadJpegStream(stream, nullptr, &bitmap, false, options, progress, shape);
+    ReadJpegStream(road.stream, nullptr, &road.bitmap, false, options, road.progress, shape);
   }
   if (!WorthLoading(shape)) return;
-  {
-    TImgMemStream file = TImgMemStream::View(bytes);
-    TImgBufferedReadStream stream(file, true, 65536);
-    TIOParamsVals params;
-    bool aborting = false;
-    TProgressRec progress(aborting);
-    TImgBitmap bitmap(locTBitmap);
-    ReadJpegStream(stream, nullptr, &bitmap, false, TJpegReadOptions{}, progress, params);
-    CountColours(bitmap);
+  TRoad full(bytes, true, 65536);
+  ReadJpegStream(full.stream, nullptr, &full.bitmap, false, TJpegReadOptions{}, full.progress,
+                 full.params);
+  CountColours(full.bitmap);
 
-    // The colour road: the rows handed to a counting sink instead of the bitmap.
-    TImgMemStream again = TImgMemStream::View(bytes);
-    TImgBufferedReadStream streamAgain(again, true, 65536);
-    TIOParamsVals paramsAgain;
-    bool abortingAgain = false;
-    TProgressRec progressAgain(abortingAgain);
-    TImgBitmap unused(locTBitmap);
-    TDominantColorSink sink(TDominantColorSink::TThreading::kInline);
-    TJpegReadOptions options;
-    options.RowSink = &sink;
-    ReadJpegStream(streamAgain, nullptr, &unused, false, options, progressAgain, paramsAgain);
-    ExpectSameColourAsBitmap(sink, bitmap);
-  }
+  // The colour road: the rows handed to a counting sink instead of the bitmap.
+  TRoad colour(bytes, true, 65536);
+  TDominantColorSink sink(TDominantColorSink::TThreading::kInline);
+  TJpegReadOptions options;
+  options.RowSink = &sink;
+  ReadJpegStream(colour.stream, nullptr, &colour.bitmap, false, options, colour.progress,
+                 colour.params);
+  ExpectSameColourAsBitmap(sink, full.bitmap);
 }
 
 inline void TiffRoads(std::span<const uint8_t> bytes) {
   TIOParamsVals shape;  // what the parameters road finds; its size decides the full load
   {
-    TImgMemStream file = TImgMemStream::View(bytes);
-    TImgBufferedReadStream stream(file, false, 8192);
-    bool aborting = false;
-    TProgressRec progress(aborting);
-    TImgBitmap bitmap(locMemory);
+    TRoad road(bytes, false, 8192);
     TTIFFReadOptions options;
     options.ParamsOnly = true;
     options.IgnoreAlpha = true;
     int count = 0;
-    ReadTIFFStream(&bitmap, stream, count, &shape, progress, options);
+    ReadTIFFStream(&road.bitmap, road.stream, count, &shape, road.progress, options);
   }
   if (!WorthLoading(shape)) return;
-  {
-    TImgMemStream file = TImgMemStream::View(bytes);
-    TImgBufferedReadStream stream(file, false, 8192);
-    TIOParamsVals params;
-    bool aborting = false;
-    TProgressRec progress(aborting);
-    TImgBitmap bitmap(locTBitmap);
-    std::unique_ptr<TImgMask> mask;
-    int count = 0;
-    ReadTIFFStream(&bitmap, stream, count, &params, progress, TTIFFReadOptions{}, &mask);
+  TRoad full(bytes, false, 8192);
+  std::unique_ptr<TImgMask> mask;
+  int count = 0;
+  ReadTIFFStream(&full.bitmap, full.stream, count, &full.params, full.progress, TTIFFReadOptions{},
+                 &mask);
 
-    // The colour road: the rows handed to a counting sink instead of the bitmap.
-    TImgMemStream again = TImgMemStream::View(bytes);
-    TImgBufferedReadStream streamAgain(again, false, 8192);
-    TIOParamsVals paramsAgain;
-    bool abortingAgain = false;
-    TProgressRec progressAgain(abortingAgain);
-    TImgBitmap unused(locTBitmap);
-    std::unique_ptr<TImgMask> maskAgain;
-    TDominantColorSink sink(TDominantColorSink::TThreading::kInline);
-    TTIFFReadOptions options;
-    options.RowSink = &sink;
-    int countAgain = 0;
-    ReadTIFFStream(&unused, streamAgain, countAgain, &paramsAgain, progressAgain, options,
-                   &maskAgain);
-    ExpectSameColourAsBitmap(sink, bitmap);
-    CountColours(bitmap);
-  }
+  // The colour road: the rows handed to a counting sink instead of the bitmap.
+  TRoad colour(bytes, false, 8192);
+  TDominantColorSink sink(TDominantColorSink::TThreading::kInline);
+  TTIFFReadOptions options;
+  options.RowSink = &sink;
+  std::unique_ptr<TImgMask> colourMask;
+  int colourCount = 0;
+  ReadTIFFStream(&colour.bitmap, colour.stream, colourCount, &colour.params, colour.progress,
+                 options, &colourMask);
+  ExpectSameColourAsBitmap(sink, full.bitmap);
+  CountColours(full.bitmap);
 }
 
 inline void PsdRoads(std::span<const uint8_t> bytes) {
   TIOParamsVals shape;  // what the parameters road finds; its size decides the full load
   {
-    TImgMemStream file = TImgMemStream::View(bytes);
-    TImgBufferedReadStream stream(file, false, 8192);
-    bool aborting = false;
-    TProgressRec progress(aborting);
-    ReadPSDStream(stream, nullptr, shape, nullptr, false, progress);
+    TRoad road(bytes, false, 8192);
+    ReadPSDStream(road.stream, nullptr, shape, nullptr, false, road.progress);
   }
   if (!WorthLoading(shape)) return;
-  {
-    TImgMemStream file = TImgMemStream::View(bytes);
-    TIOParamsVals params;
-    bool aborting = false;
-    TProgressRec progress(aborting);
-    TImgBitmap bitmap(locTBitmap);
-    std::vector<std::unique_ptr<TImgLayer>> layers;
-    ReadPSDStream(file, &bitmap, params, &layers, false, progress);
-    CountColours(bitmap);
-  }
+  TRoad full(bytes, false, 8192);
+  std::vector<std::unique_ptr<TImgLayer>> layers;
+  ReadPSDStream(full.file, &full.bitmap, full.params, &layers, false, full.progress);
+  CountColours(full.bitmap);
 }
 
 // An embedded ICC profile: loading it and taking its texts.

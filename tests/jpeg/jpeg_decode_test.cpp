@@ -11,8 +11,8 @@
 
 #include "formats/jpeg/jpeg_reader.h"
 #include "imageio/img_stream.h"
-#include "jpeg/jpeg_test_encoder.h"
 #include "jpeg/jpeg_test_support.h"
+#include "support/jpeg_encoder.h"
 
 namespace tw::test {
 namespace {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,10 +13,10 @@
 
 #include "colour/dominant_color_sink.h"
 #include "colour/image_proc.h"
-#include "formats/jpeg/jpeg_lib.h"
 #include "imageio/image_view.h"
 #include "platform/utf.h"
 #include "plugin/image_probe.h"
+#include "tests/support/jpeg_encoder.h"
 #include "tests/support/tiff_builder.h"
 
 namespace tw::test {
@@ -161,38 +160,19 @@ TEST_F(StreamingRoad, RealWorldFilesGiveTheSameColour) {
 
 // A CMYK JPEG (libjpeg writes the Adobe marker) of blocky noise in a few inks.
 std::vector<uint8_t> CmykJpeg(int width, int height) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&info, &out, &outSize);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
   std::mt19937 rng(77);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
+  std::vector<uint8_t> samples(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   std::vector<uint8_t> block(static_cast<size_t>(width / 8 + 1) * 4);
-  while (info.next_scanline < info.image_height) {
-    if (info.next_scanline % 8 == 0)
+  for (int y = 0; y < height; ++y) {
+    if (y % 8 == 0)
       for (uint8_t& ink : block) ink = static_cast<uint8_t>(rng() % 4 * 80);
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < 4; ++c)
-        row[static_cast<size_t>(x) * 4 + static_cast<size_t>(c)] =
+        samples[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 +
+                static_cast<size_t>(c)] =
             block[static_cast<size_t>(x / 8) * 4 + static_cast<size_t>(c)];
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
   }
-  jpeg_finish_compress(&info);
-  std::vector<uint8_t> bytes(out, out + outSize);
-  jpeg_destroy_compress(&info);
-  std::free(out);
-  return bytes;
+  return EncodeJpeg(width, height, 4, JCS_CMYK, JCS_CMYK, samples, 90);
 }
 
 TEST_F(StreamingRoad, CmykJpegConvertedBesideTheDecoderGivesTheSameColour) {

@@ -1,11 +1,12 @@
-#include "jpeg/jpeg_test_encoder.h"
+#include "support/jpeg_encoder.h"
 
 #include <cstdlib>
 
 namespace tw::test {
 
-TBytes EncodeJpeg(int width, int height, int components, J_COLOR_SPACE inputSpace,
-                  J_COLOR_SPACE jpegSpace, const TBytes& samples) {
+std::vector<uint8_t> EncodeJpeg(int width, int height, int components, J_COLOR_SPACE inputSpace,
+                                J_COLOR_SPACE jpegSpace, const std::vector<uint8_t>& samples,
+                                int quality) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr error{};
   cinfo.err = jpeg_std_error(&error);  // the standard exit ends the test program on misuse
@@ -19,7 +20,7 @@ TBytes EncodeJpeg(int width, int height, int components, J_COLOR_SPACE inputSpac
   cinfo.in_color_space = inputSpace;
   jpeg_set_defaults(&cinfo);
   jpeg_set_colorspace(&cinfo, jpegSpace);
-  jpeg_set_quality(&cinfo, 95, TRUE);
+  jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   const size_t stride = static_cast<size_t>(width) * static_cast<size_t>(components);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -27,7 +28,7 @@ TBytes EncodeJpeg(int width, int height, int components, J_COLOR_SPACE inputSpac
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
-  TBytes bytes(buffer, buffer + size);
+  std::vector<uint8_t> bytes(buffer, buffer + size);
   jpeg_destroy_compress(&cinfo);
   std::free(buffer);
   return bytes;
