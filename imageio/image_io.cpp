@@ -102,6 +102,17 @@ void TImageIO::Update() {
 }
 
 void TImageIO::ParamsFromFile(const std::u16string& fileName) {
+  ParamsFromOpenedFile(fileName, [&] { return std::make_unique<TImgWideFileStream>(fileName); });
+}
+
+void TImageIO::ParamsFromFile(const std::u16string& fileName, int64_t knownSize) {
+  ParamsFromOpenedFile(fileName,
+                       [&] { return std::make_unique<TImgWideFileStream>(fileName, knownSize); });
+}
+
+void TImageIO::ParamsFromOpenedFile(
+    const std::u16string& fileName,
+    const std::function<std::unique_ptr<TImgWideFileStream>()>& open) {
   // One opening serves both steps: the head that detection reads is where the reader starts.
   std::unique_ptr<TImgWideFileStream> file;
   std::unique_ptr<TImgBufferedReadStream> buffered;
@@ -109,7 +120,7 @@ void TImageIO::ParamsFromFile(const std::u16string& fileName) {
   try {
     // The file stream refuses what is not a regular file, so nothing here can block.
     if (!fileName.empty()) {
-      file = std::make_unique<TImgWideFileStream>(fileName);
+      file = open();
       buffered = std::make_unique<TImgBufferedReadStream>(
           *file, ImgGlobalSettings().UseRelativeStreams, kParamsBufferSize);
       code = DetectFileTypeOf(*buffered, fileName, true);

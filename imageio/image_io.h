@@ -11,6 +11,7 @@
 #include "imageio/img_stream.h"
 #include "imageio/params.h"
 #include "imageio/progress.h"
+#include "imageio/wide_file_stream.h"
 
 namespace tw {
 
@@ -34,6 +35,9 @@ class TImageIO {
 
   // The parameters road: never throws; afterwards Params().FileType() is the code read, or 0.
   void ParamsFromFile(const std::u16string& fileName);
+  // The same for a file the caller has just found, by its own stat, to be a regular file of
+  // knownSize bytes: the file is not asked again.
+  void ParamsFromFile(const std::u16string& fileName, int64_t knownSize);
   void ParamsFromFileFormat(const std::u16string& fileName, int fileType);
   // The full-load road: may throw EFOpenError (file cannot be opened) or std::bad_alloc.
   void LoadFromFileAuto(const std::u16string& fileName);
@@ -53,6 +57,8 @@ class TImageIO {
   void LoadEnding(int fileType);
   // Reads the parameters of a fileType file from stream (none: the file could not be opened).
   void ReadParams(TImgStream* stream, const std::u16string& fileName, int fileType);
+  void ParamsFromOpenedFile(const std::u16string& fileName,
+                            const std::function<std::unique_ptr<TImgWideFileStream>()>& open);
   void LoadTIFFStream(TImgStream& stream);
   void LoadPSDStream(TImgStream& stream);
   TProgressRec ForwardingProgress();

@@ -14,6 +14,13 @@ TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName) {
   if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);
 }
 
+TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName, int64_t size) {
+  const std::string path = Utf16ToUtf8(fileName);
+  std::string error;
+  fFile = TFileHandle::OpenKnownRegularFile(path, size, error);
+  if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);
+}
+
 int64_t TImgWideFileStream::Read(void* buffer, int64_t count) {
   if (count <= 0 || fPosition >= Size()) return 0;
   // Reading at the position costs one system call where seeking first would cost two.

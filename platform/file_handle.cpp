@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,16 @@ std::unique_ptr<TFileHandle> TFileHandle::OpenForReading(const std::string& utf8
     return nullptr;
   }
   return std::unique_ptr<TFileHandle>(new TFileHandle(fd, static_cast<int64_t>(info.st_size)));
+}
+
+std::unique_ptr<TFileHandle> TFileHandle::OpenKnownRegularFile(const std::string& utf8Path,
+                                                               int64_t size, std::string& error) {
+  const int fd = open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<TFileHandle>(new TFileHandle(fd, std::max<int64_t>(size, 0)));
 }
 
 int64_t TFileHandle::Read(void* buffer, int64_t count) {

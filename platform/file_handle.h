@@ -18,6 +18,11 @@ class TFileHandle {
   // for the error in `error`.
   static std::unique_ptr<TFileHandle> OpenForReading(const std::string& utf8Path,
                                                      std::string& error);
+  // The same for a file the caller has just found, by its own stat, to be a regular file of
+  // size bytes: it is not asked again. A file replaced meanwhile reads short or fails (a pipe
+  // or a folder cannot be read at a position), and the opening never waits.
+  static std::unique_ptr<TFileHandle> OpenKnownRegularFile(const std::string& utf8Path,
+                                                           int64_t size, std::string& error);
   int64_t Read(void* buffer, int64_t count);
   // Reads at an absolute position without moving the file position.
   int64_t ReadAt(int64_t position, void* buffer, int64_t count);

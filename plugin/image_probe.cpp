@@ -22,7 +22,7 @@ bool ReadImageInfo(const std::u16string& path, const TFileStamp& stamp, TICCInfo
     // or never end.
     if (!stamp.IsRegular) return false;
     TImageIO io;
-    io.ParamsFromFile(path);
+    io.ParamsFromFile(path, stamp.Size);
     TIOParamsVals& params = io.Params();
     if (params.FileType() == 0) return false;
     TImgICC& profile = params.InputICCProfile();

@@ -70,6 +70,34 @@ TEST_F(FileHandle, ReadsAtPositionsInAnyOrder) {
   EXPECT_EQ(std::string(buffer, 2), "01");
 }
 
+TEST_F(FileHandle, AKnownFileReplacedMeanwhileReadsShortOrNothing) {
+  // The size comes from the caller's stat; whatever stands at the path by the time it is
+  // opened is read no further than that, and a pipe or a folder gives nothing, at once.
+  const std::string grown = Path("grown.jpg");
+  std::ofstream(grown) << "0123456789";
+  const std::string fifo = Path("pipe.jpg");
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const std::string folder = Path("folder.jpg");
+  fs::create_directory(folder);
+  char buffer[16] = {};
+  std::string error;
+  auto handle = TFileHandle::OpenKnownRegularFile(grown, 4, error);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(handle->Size(), 4);
+  for (const std::string& other : {fifo, folder}) {
+    auto opened = TFileHandle::OpenKnownRegularFile(other, 10, error);
+    if (opened) {
+      EXPECT_EQ(opened->ReadAt(0, buffer, 10), 0) << other;
+    }
+  }
+  EXPECT_EQ(TFileHandle::OpenKnownRegularFile(Path("missing"), 10, error), nullptr);
+  EXPECT_FALSE(error.empty());
+
+  TImageIO io;
+  io.ParamsFromFile(Utf8ToUtf16(fifo), 10);
+  EXPECT_EQ(io.Params().FileType(), 0);
+}
+
 TEST_F(FileHandle, ParametersOfAPipeAreNothingAndDoNotWait) {
   const std::string fifo = Path("pipe.tif");
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
