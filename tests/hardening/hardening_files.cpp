@@ -50,15 +50,4 @@ std::vector<fs::path> CorpusFiles(const std::vector<std::string>& fragments) {
   return files;
 }
 
-TTempDir::TTempDir(const std::string& stem) {
-  fPath = fs::temp_directory_path() / (stem + "-" + std::to_string(getpid()));
-  fs::remove_all(fPath);
-  fs::create_directories(fPath);
-}
-
-TTempDir::~TTempDir() {
-  std::error_code ec;
-  fs::remove_all(fPath, ec);
-}
-
 }  // namespace tw::test

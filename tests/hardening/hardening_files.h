@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace tw::test {
 
 std::filesystem::path SharedCorpus();
@@ -13,19 +15,6 @@ std::filesystem::path SharedCorpus();
 std::vector<std::filesystem::path> SampleFiles();
 // Corpus files whose names contain one of the fragments (empty when the corpus is absent).
 std::vector<std::filesystem::path> CorpusFiles(const std::vector<std::string>& fragments);
-// A fresh directory under the system's temporary directory, removed by the destructor.
-class TTempDir {
- public:
-  explicit TTempDir(const std::string& stem);
-  ~TTempDir();
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-  const std::filesystem::path& Path() const { return fPath; }
-
- private:
-  std::filesystem::path fPath;
-};
-
 // Processor time of the calling thread, in seconds. Answers are timed by it rather than by the
 // clock on the wall, which a busy machine stretches without any fault of the plugin.
 double ThreadCpuSeconds();

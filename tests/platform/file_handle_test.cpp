@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "imageio/image_io.h"
 #include "platform/utf.h"
+#include "support/temp_dir.h"
 
 namespace tw {
 namespace {
@@ -20,17 +20,9 @@ namespace fs = std::filesystem;
 
 class FileHandle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fDir = fs::temp_directory_path() / ("tw-file-handle-" + std::to_string(getpid()));
-    fs::create_directories(fDir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(fDir, ec);
-  }
-  std::string Path(const std::string& name) const { return (fDir / name).string(); }
+  std::string Path(const std::string& name) const { return fDir.Path(name); }
 
-  fs::path fDir;
+  test::TTempDir fDir{"tw-file-handle"};
 };
 
 TEST_F(FileHandle, OpensOnlyRegularFiles) {

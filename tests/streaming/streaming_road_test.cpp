@@ -2,7 +2,6 @@
 // counted from the whole decoded bitmap: for real files, the samples, the reader fixtures and
 // TIFF layouts built here (partial strips, missing data, alpha, bilevel), whole and cut short.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "platform/utf.h"
 #include "plugin/image_probe.h"
 #include "tests/support/jpeg_encoder.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/tiff_builder.h"
 
 namespace tw::test {
@@ -103,17 +103,8 @@ std::vector<std::string> PicturesIn(const fs::path& dir) {
 
 class StreamingRoad : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fDir = fs::temp_directory_path() / ("tw-streaming-" + std::to_string(getpid()));
-    fs::create_directories(fDir);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(fDir, ec);
-  }
-
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = (fDir / name).string();
+    const std::string path = fDir.Path(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -131,7 +122,7 @@ class StreamingRoad : public ::testing::Test {
                  bytes);
   }
 
-  fs::path fDir;
+  TTempDir fDir{"tw-streaming"};
 };
 
 TEST_F(StreamingRoad, SamplesAndReaderFixturesGiveTheSameColour) {
