@@ -26,25 +26,19 @@ void TImgBufferedReadStream::Fill() {
 }
 
 int64_t TImgBufferedReadStream::Read(void* buffer, int64_t count) {
-  fOverPosition = false;
-  const int64_t left = std::max<int64_t>(0, fSize - fPosition);
-  if (count > left) {
-    fOverPosition = true;
-    count = left;
+  if (count < 1) {
+    fOverPosition = false;
+    return 0;
   }
-  if (count < 1) return 0;
   auto* out = static_cast<uint8_t*>(buffer);
   int64_t copied = 0;
+  // Each view sets the end flag for what is still asked, which leaves it as one read of count
+  // bytes would.
   while (copied < count) {
-    if (fPositionBuf >= fFilled) {
-      Fill();
-      if (fFilled == 0) break;  // the source delivered less than its size promised
-    }
-    const int64_t n = std::min(count - copied, fFilled - fPositionBuf);
-    std::memcpy(out + copied, fMemory.get() + fPositionBuf, static_cast<size_t>(n));
-    copied += n;
-    fPositionBuf += n;
-    fPosition += n;
+    const std::span<const uint8_t> view = ReadView(count - copied);
+    if (view.empty()) break;  // the end, or a source that delivered less than its size promised
+    std::memcpy(out + copied, view.data(), view.size());
+    copied += static_cast<int64_t>(view.size());
   }
   return copied;
 }
@@ -95,15 +89,6 @@ std::span<const uint8_t> TImgBufferedReadStream::ReadView(int64_t count) {
   const std::span<const uint8_t> bytes{fMemory.get() + fPositionBuf, static_cast<size_t>(n)};
   fPositionBuf += n;
   fPosition += n;
-  return bytes;
-}
-
-std::span<const uint8_t> TImgBufferedReadStream::ReadInPlace(int64_t count) {
-  if (count <= 0 || count > fSize - fPosition || fPositionBuf > fFilled - count) return {};
-  const std::span<const uint8_t> bytes{fMemory.get() + fPositionBuf, static_cast<size_t>(count)};
-  fPositionBuf += count;
-  fPosition += count;
-  fOverPosition = false;
   return bytes;
 }
 

@@ -26,9 +26,6 @@ class TImgBufferedReadStream final : public TImgStream {
   // The last read or seek hit the end.
   bool OverPosition() const { return fOverPosition; }
 
- protected:
-  std::span<const uint8_t> ReadInPlace(int64_t count) override;
-
  private:
   void Fill();
 

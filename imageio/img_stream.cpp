@@ -9,11 +9,14 @@ std::vector<uint8_t> TImgStream::ReadBytes(int64_t count) {
   if (count <= 0) return {};
   const int64_t left = std::max<int64_t>(0, Size() - Position());
   count = std::min(count, left);
-  if (const std::span<const uint8_t> ahead = ReadInPlace(count); !ahead.empty())
-    return std::vector<uint8_t>(ahead.begin(), ahead.end());
-  std::vector<uint8_t> bytes(static_cast<size_t>(count));
-  const int64_t got = Read(bytes.data(), static_cast<int64_t>(bytes.size()));
-  bytes.resize(static_cast<size_t>(std::max<int64_t>(0, got)));
+  // Bytes the stream holds in memory are copied once, not cleared first and read into.
+  const std::span<const uint8_t> lent = ReadView(count);
+  std::vector<uint8_t> bytes(lent.begin(), lent.end());
+  const auto rest = count - static_cast<int64_t>(bytes.size());
+  if (rest <= 0) return bytes;
+  bytes.resize(static_cast<size_t>(count));
+  const int64_t got = Read(bytes.data() + lent.size(), rest);
+  bytes.resize(lent.size() + static_cast<size_t>(std::max<int64_t>(0, got)));
   return bytes;
 }
 
@@ -31,13 +34,9 @@ std::span<const uint8_t> TImgMemStream::Data() const {
 }
 
 int64_t TImgMemStream::Read(void* buffer, int64_t count) {
-  const auto data = Data();
-  const int64_t size = static_cast<int64_t>(data.size());
-  if (count <= 0 || fPosition >= size) return 0;
-  const int64_t n = std::min(count, size - fPosition);
-  std::memcpy(buffer, data.data() + fPosition, static_cast<size_t>(n));
-  fPosition += n;
-  return n;
+  const std::span<const uint8_t> bytes = ReadView(count);
+  if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+  return static_cast<int64_t>(bytes.size());
 }
 
 std::span<const uint8_t> TImgMemStream::ReadView(int64_t count) {
@@ -47,15 +46,6 @@ std::span<const uint8_t> TImgMemStream::ReadView(int64_t count) {
   const int64_t n = std::min(count, size - fPosition);
   const auto bytes = data.subspan(static_cast<size_t>(fPosition), static_cast<size_t>(n));
   fPosition += n;
-  return bytes;
-}
-
-std::span<const uint8_t> TImgMemStream::ReadInPlace(int64_t count) {
-  const auto data = Data();
-  const int64_t size = static_cast<int64_t>(data.size());
-  if (count <= 0 || fPosition > size - count) return {};
-  const auto bytes = data.subspan(static_cast<size_t>(fPosition), static_cast<size_t>(count));
-  fPosition += count;
   return bytes;
 }
 

@@ -43,14 +43,6 @@ class TImgStream {
   }
 
  protected:
-  // Reads the next count bytes as Read would when the stream holds them in memory in one
-  // piece, handing out where they lie; else an empty span and nothing is read. Lets ReadBytes
-  // copy once instead of clearing a vector and reading into it.
-  virtual std::span<const uint8_t> ReadInPlace(int64_t count) {
-    (void)count;
-    return {};
-  }
-
   TImgStream(TImgStream&&) = default;
   TImgStream& operator=(TImgStream&&) = default;
 };
@@ -72,10 +64,6 @@ class TImgMemStream final : public TImgStream {
   std::span<const uint8_t> Data() const;
   std::span<const uint8_t> ReadView(int64_t count) override;
 
- protected:
-  std::span<const uint8_t> ReadInPlace(int64_t count) override;
-
- public:
   // Appends bytes (only for a stream that owns its bytes).
   void Write(const void* data, size_t count);
   void Clear();
