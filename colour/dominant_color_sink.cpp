@@ -1,7 +1,5 @@
 #include "colour/dominant_color_sink.h"
 
-#include "platform/system_memory.h"
-
 namespace tw {
 
 TDominantColorSink::TDominantColorSink(TThreading threading) : fThreading(threading) {}
@@ -10,17 +8,10 @@ TDominantColorSink::~TDominantColorSink() = default;
 
 bool TDominantColorSink::Begin(int width, int height, TImgPixelFormat format) {
   if (HasBegun() || width <= 0 || height <= 0) return false;
-  size_t rowBytes = 0;
-  if (format == pf24RGB)
-    rowBytes = static_cast<size_t>(width) * 3;
-  else if (format == pf1g)
-    rowBytes = (static_cast<size_t>(width) + 7) / 8;
-  else
-    return false;
+  if (format != pf24RGB && format != pf1g) return false;
   // A picture whose bitmap could not be had is refused, so that it fails as it would there.
-  const uint64_t total = TotalPhysicalMemory();
-  const uint64_t bitmapBytes = (rowBytes + 3) / 4 * 4 * static_cast<uint64_t>(height);
-  if (total != 0 && bitmapBytes > total) return false;
+  if (!ScreenBitmapFits(width, height, format)) return false;
+  const auto rowBytes = static_cast<size_t>(RowBytes(width, format));
   if (format == pf24RGB) {
     fCounter24 = std::make_unique<TDominantColorCounter24>(static_cast<uint64_t>(width) *
                                                            static_cast<uint64_t>(height));

@@ -57,6 +57,13 @@ bool ScreenBitmapHolds(TImgPixelFormat format) {
          format == pf32RGB;
 }
 
+// A screen bitmap takes memory the machine really has: no larger than its physical memory
+// (when that is known).
+bool FitsInPhysicalMemory(uint64_t bytes) {
+  const uint64_t total = TotalPhysicalMemory();
+  return total == 0 || bytes <= total;
+}
+
 }  // namespace
 
 int BitsPerPixel(TImgPixelFormat format) {
@@ -64,6 +71,17 @@ int BitsPerPixel(TImgPixelFormat format) {
 }
 int ChannelsPerPixel(TImgPixelFormat format) {
   return ShapeOf(format).channels;
+}
+
+int64_t RowBytes(int width, TImgPixelFormat format, int bitAlignment) {
+  const int64_t align = bitAlignment;
+  return ((static_cast<int64_t>(width) * ShapeOf(format).bits + align - 1) / align) * (align / 8);
+}
+
+bool ScreenBitmapFits(int width, int height, TImgPixelFormat format) {
+  const int64_t rowLen = RowBytes(width, format, 32);
+  if (rowLen > 0 && height > std::numeric_limits<int64_t>::max() / rowLen) return false;
+  return FitsInPhysicalMemory(static_cast<uint64_t>(rowLen * height));
 }
 
 TImgBitmap::TImgBitmap(TImgLocation location)
@@ -89,8 +107,7 @@ const uint8_t* TImgBitmap::GetScanLine(int row) const {
 
 bool TImgBitmap::AllocateStorage(size_t size) {
   if (fLocation == locTBitmap) {
-    const uint64_t total = TotalPhysicalMemory();
-    if (total != 0 && size > total) return false;
+    if (!FitsInPhysicalMemory(size)) return false;
     fMemory = TPixelMemory::InMemory(size);
     return fMemory != nullptr;
   }
@@ -126,9 +143,7 @@ bool TImgBitmap::Allocate(int width, int height, TImgPixelFormat format) {
   }
   if (width < 0 || height < 0 || format == pfNull) return false;
   const TFormatShape shape = ShapeOf(format);
-  const int64_t align = fBitAlignment;
-  const int64_t rowLen =
-      ((static_cast<int64_t>(width) * shape.bits + align - 1) / align) * (align / 8);
+  const int64_t rowLen = RowBytes(width, format, fBitAlignment);
   if (rowLen > 0 && height > std::numeric_limits<int64_t>::max() / rowLen) return false;
   const int64_t size = rowLen * height;
   if (static_cast<uint64_t>(size) > std::numeric_limits<size_t>::max() / 2) return false;

@@ -40,6 +40,12 @@ enum TImgBitmapOrigin { orgBOTTOMLEFT, orgTOPLEFT };
 
 int BitsPerPixel(TImgPixelFormat format);
 int ChannelsPerPixel(TImgPixelFormat format);
+// Bytes one row of width pixels of format takes, padded to a whole multiple of bitAlignment
+// bits (8: rows without padding).
+int64_t RowBytes(int width, TImgPixelFormat format, int bitAlignment = 8);
+// Whether the off-screen view's bitmap (locTBitmap) of width x height pixels of format could
+// be had: its rows, padded to 32 bits, must fit in physical memory.
+bool ScreenBitmapFits(int width, int height, TImgPixelFormat format);
 
 class TImgBitmap {
  public:

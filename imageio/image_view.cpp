@@ -11,8 +11,4 @@ TImageIO& TImageView::IO() {
   return *fIO;
 }
 
-bool TImageView::IsEmpty2() const {
-  return !fHasImage || (fBitmap.Width() < 2 && fBitmap.Height() < 2);
-}
-
 }  // namespace tw

@@ -21,13 +21,14 @@ class TImageView {
   TImgBitmap& ImgBitmap() { return fBitmap; }
   // Records that the view holds an image (the IO object's update calls it).
   void ImageChange() { fHasImage = true; }
-  bool HasImage() const { return fHasImage; }
   void SetResolution(int dpiX, int dpiY) {
     fDpiX = dpiX;
     fDpiY = dpiY;
   }
   // True when no image was set, or when both sides are below 2 pixels (1 x 1 is empty).
-  bool IsEmpty2() const;
+  bool IsEmpty2() const { return IsEmpty2(fBitmap.Width(), fBitmap.Height()); }
+  // The same for a picture of that size that went elsewhere than the bitmap.
+  bool IsEmpty2(int width, int height) const { return !fHasImage || (width < 2 && height < 2); }
 
  private:
   TImgBitmap fBitmap;

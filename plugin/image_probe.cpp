@@ -54,8 +54,7 @@ bool ReadDominantColor(const std::u16string& path, double& percent, TRGB& color)
     percent = TImageProc(&view.ImgBitmap()).GetDominantColor(color);
     return true;
   }
-  // The same emptiness as the view's: nothing loaded, or a single pixel.
-  if (!view.HasImage() || (sink.Width() < 2 && sink.Height() < 2)) return false;
+  if (view.IsEmpty2(sink.Width(), sink.Height())) return false;
   const std::optional<TColorCount> counted = sink.Finish();
   // The counter ran out of memory for its side tables.
   if (!counted) throw std::bad_alloc();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "colourspace/convert_color.h"
@@ -50,7 +51,7 @@ void SpreadGray(const uint8_t* gray, uint8_t* bgr, int width) {
   for (int x = 0; x < width; ++x, bgr += 3) bgr[0] = bgr[1] = bgr[2] = gray[x];
 }
 
-void InvertSamples(std::vector<uint8_t>& samples) {
+void InvertSamples(std::span<uint8_t> samples) {
   for (uint8_t& sample : samples) sample = static_cast<uint8_t>(255 - sample);
 }
 
@@ -83,8 +84,7 @@ void ConvertCMYKRows(uint8_t* rows, int count, int width, bool invertCMYK, TRowS
                      TIOParamsVals& params) {
   const size_t rowBytes = static_cast<size_t>(width) * 4;
   for (int r = 0; r < count; ++r, rows += rowBytes) {
-    if (invertCMYK)
-      for (size_t i = 0; i < rowBytes; ++i) rows[i] = static_cast<uint8_t>(255 - rows[i]);
+    if (invertCMYK) InvertSamples({rows, rowBytes});
     ImgGlobalSettings().ConvertColorFunction(rows, csCMYK, sink.NextRow(), csBGR, width, &params);
     sink.CommitRow();
   }

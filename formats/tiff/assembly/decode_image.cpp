@@ -92,15 +92,15 @@ void DecodeLayout(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& b
 }
 
 // Hands the rows to the sink when the image is made of chunky strips that stay as decoded and
-// the sink takes the picture; false leaves the bitmap to be filled.
-bool StartsRowSink(TTIFFVars& vars, TIOParamsVals& params, bool isThumbnail) {
+// the sink takes the picture: the format it took, or pfNull, which leaves the bitmap to be
+// filled.
+TImgPixelFormat StartsRowSink(TTIFFVars& vars, TIOParamsVals& params, bool isThumbnail) {
   if (vars.RowSink == nullptr || isThumbnail || TakesOldJpegPath(vars) ||
       !StreamsTIFFStrips(vars) || vars.ImageWidth <= 0 || vars.ImageHeight <= 0 ||
       (params.TIFF_EnableAdjustOrientation() && vars.Orientation != 1))
-    return false;
+    return pfNull;
   const TImgPixelFormat format = DecodedFormat(vars, params);
-  return (format == pf24RGB || format == pf1g) &&
-         vars.RowSink->Begin(vars.ImageWidth, vars.ImageHeight, format);
+  return vars.RowSink->Begin(vars.ImageWidth, vars.ImageHeight, format) ? format : pfNull;
 }
 
 }  // namespace
@@ -114,11 +114,12 @@ void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap
     progress.Abort();
     return;
   }
-  if (StartsRowSink(vars, params, isThumbnail)) {
+  if (const TImgPixelFormat streamed = StartsRowSink(vars, params, isThumbnail);
+      streamed != pfNull) {
     // The transparency has no place in a row sink.
     vars.AlphaChannel = nullptr;
     vars.IgnoreAlpha = true;
-    StreamStrips(directory, vars, *vars.RowSink, DecodedFormat(vars, params), progress);
+    StreamStrips(directory, vars, *vars.RowSink, streamed, progress);
     return;
   }
   ChooseAlphaMask(vars, alphaChannel);

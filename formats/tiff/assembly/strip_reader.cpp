@@ -173,8 +173,7 @@ void StreamStrips(const TIFFDirectory& directory, TTIFFVars& vars, TRowSink& sin
     progress.Abort();
     return;
   }
-  const size_t rowBytes = format == pf1g ? (static_cast<size_t>(vars.ImageWidth) + 7) / 8
-                                         : static_cast<size_t>(vars.ImageWidth) * 3;
+  const auto rowBytes = static_cast<size_t>(RowBytes(vars.ImageWidth, format));
   progress.per1 = 100.0 / vars.ImageHeight;
   progress.per2 = 100.0 / static_cast<double>(vars.StripOffsets.size());
   progress.val = 0;
