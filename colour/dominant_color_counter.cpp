@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint64_t kColorCount = std::uint64_t{1} << 24;
 constexpr std::uint32_t kBucketMask = (1u << kDominantHashBits) - 1;
+constexpr std::uint32_t kNoKey = 0xFFFFFFFF;  // no 24-bit colour
 // 16-bit counters halve the table that a many-coloured picture touches (32 MiB instead of
 // 64): fewer pages to fault in and fewer cache misses. A colour met 65535 times keeps that
 // value as a mark and counts on in a small side table.
@@ -123,8 +124,16 @@ class TDominantColorCounter24::TSpillCounts {
     return fCounts[at];
   }
 
+  // The count of a colour that went past its 16-bit counter.
+  std::uint64_t Get(std::uint32_t key) const {
+    for (std::size_t at = SlotOf(key);; at = (at + 1) & (fKeys.size() - 1)) {
+      if (fKeys[at] == key) return fCounts[at];
+      if (fKeys[at] == kEmpty) return 0;
+    }
+  }
+
  private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // no 24-bit colour key
+  static constexpr std::uint32_t kEmpty = kNoKey;
 
   std::size_t SlotOf(std::uint32_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B1u) >> (32 - fBits));
@@ -158,9 +167,8 @@ TDominantColorCounter24::TDominantColorCounter24(std::uint64_t pixels)
   // the table, and only the pages touched are ever faulted in.
   fCounts = TZeroedBlock::Allocate(kColorCount * sizeof(std::uint16_t), false);
   const bool huge = pixels >= kHugePagePixels;
-  // One entry more than colours can be met: the hot loop stores every pixel's key at the end
-  // of the list and only advances past it for a colour met the first time.
-  const std::uint64_t entries = std::min(pixels, kColorCount) + 1;
+  // An entry for every colour that can be met.
+  const std::uint64_t entries = std::max<std::uint64_t>(std::min(pixels, kColorCount), 1);
   fFirstMet = TZeroedBlock::Allocate(entries * sizeof(std::uint32_t), huge);
   fPixelsLeft = pixels;
 }
@@ -180,6 +188,12 @@ std::uint64_t TDominantColorCounter24::SpillRun(std::uint32_t key, std::uint16_t
                             : fSpilled->Add(key, before + n - (kSpilled - 1));
 }
 
+void TDominantColorCounter24::TouchPage(std::uint16_t& slot, std::uint32_t at) {
+  // Counters not yet touched are zero, so this changes no count; volatile keeps the store.
+  *static_cast<volatile std::uint16_t*>(&slot) = 0;
+  fTouchedPages.Add(at);
+}
+
 std::uint64_t TDominantColorCounter24::NoteLeader(std::uint32_t key, std::uint64_t count) {
   fLeaders->Note(key, count);
   return fLeaders->Count();
@@ -195,15 +209,19 @@ struct TDominantColorCounter24::TRunCounter {
   std::uint64_t leaderCount;
 
   [[gnu::always_inline]] void Count(std::uint32_t key, std::uint64_t n) {
-    std::uint16_t& slot = counts[SlotOfKey(key)];
+    const std::uint32_t at = SlotOfKey(key);
+    std::uint16_t& slot = counts[at];
+    if (!counter.fTouchedPages.Has(at)) [[unlikely]]
+      counter.TouchPage(slot, at);
     const std::uint64_t before = slot;
     std::uint64_t count = before + n;
     if (count < kSpilled) [[likely]]
       slot = static_cast<std::uint16_t>(count);
     else
       count = counter.SpillRun(key, slot, n);
-    met[metCount] = key;
-    metCount += before == 0;
+    // New colours are few beside the pixels, so the branch is well predicted.
+    if (before == 0) [[unlikely]]
+      met[metCount++] = key;
     if (count >= leaderCount) [[unlikely]]
       leaderCount = counter.NoteLeader(key, count);
   }
@@ -214,32 +232,49 @@ void TDominantColorCounter24::AddRow(const std::uint8_t* row, int width) {
   fPixelsLeft -= static_cast<std::uint64_t>(width);
   TRunCounter runs{*this, reinterpret_cast<std::uint16_t*>(fCounts->Data()),
                    reinterpret_cast<std::uint32_t*>(fFirstMet->Data()), fMetCount, fLeaderCount};
-  // Runs of one colour are counted at once: a flat picture then costs a comparison per pixel
-  // instead of a chain of increments of one counter, and no other colour changes during a
-  // run, so noting its final count is the same as noting each.
+  // The sole leader, once past its 16-bit counter, would take the slow way at every pixel of
+  // it; its pixels in the row are summed apart and counted once at the row's end. Colours
+  // noted as leaders meanwhile are noted again or dropped when it is counted.
+  const std::uint32_t hot = SpilledSoleLeader();
+  std::uint64_t hotPixels = 0;
+  const auto count = [&](std::uint32_t key, std::uint64_t n) {
+    if (key == hot)
+      hotPixels += n;
+    else
+      runs.Count(key, n);
+  };
+  // Pixels are counted one by one: in a photo neighbours seldom repeat, and a test for a
+  // repeat at every pixel would be mispredicted too often. Every eight pixels a cheaper test
+  // looks for a flat stretch, whose pixels are then counted at once, eight per step: no
+  // other colour changes meanwhile, so noting the final count is the same as noting each.
   const std::uint8_t* const end = row + 3 * static_cast<std::size_t>(width);
-  std::uint32_t runKey = KeyAt(row);
-  std::uint64_t run = 1;
-  for (const std::uint8_t* pixel = row + 3; pixel != end;) {
-    const std::uint32_t key = KeyAt(pixel);
-    pixel += 3;
-    if (key == runKey) {
-      ++run;
-      // A flat stretch goes eight pixels at a time: each of its bytes equals the one three
-      // bytes before.
+  count(KeyAt(row), 1);
+  const std::uint8_t* pixel = row + 3;
+  while (end - pixel >= 24) {
+    if (RepeatsPreviousPixel(pixel)) {
+      std::uint64_t run = 8;
+      pixel += 24;
       while (end - pixel >= 24 && RepeatsPreviousPixel(pixel)) {
         run += 8;
         pixel += 24;
       }
+      count(KeyAt(pixel - 3), run);
       continue;
     }
-    runs.Count(runKey, run);
-    runKey = key;
-    run = 1;
+    for (int i = 0; i < 8; ++i, pixel += 3) count(KeyAt(pixel), 1);
   }
-  runs.Count(runKey, run);
+  for (; pixel != end; pixel += 3) count(KeyAt(pixel), 1);
+  if (hotPixels != 0) runs.Count(hot, hotPixels);
   fMetCount = runs.metCount;
   fLeaderCount = runs.leaderCount;
+}
+
+std::uint32_t TDominantColorCounter24::SpilledSoleLeader() const {
+  const std::vector<std::uint32_t>& keys = fLeaders->Keys();
+  if (keys.size() != 1) return kNoKey;
+  const std::uint16_t count =
+      reinterpret_cast<const std::uint16_t*>(fCounts->Data())[SlotOfKey(keys.front())];
+  return count == kSpilled ? keys.front() : kNoKey;
 }
 
 void TDominantColorCounter24::AddRepeated(const std::uint8_t* pixel, std::uint64_t n) {
@@ -266,6 +301,71 @@ TColorCount TDominantColorCounter24::Result() const {
       }
   }
   return TColorCount{ColorOfKey(winner), fLeaders->Count()};
+}
+
+void TDominantColorCounter24::StartBatch(std::uint64_t firstRow) {
+  fBatchStarts.push_back(TBatchStart{firstRow, fMetCount});
+}
+
+std::uint64_t TDominantColorCounter24::CountOf(std::uint32_t key) const {
+  const std::uint16_t count =
+      reinterpret_cast<const std::uint16_t*>(fCounts->Data())[SlotOfKey(key)];
+  return count == kSpilled ? fSpilled->Get(key) : count;
+}
+
+const std::uint32_t* TDominantColorCounter24::MetList() const {
+  return reinterpret_cast<const std::uint32_t*>(fFirstMet->Data());
+}
+
+void TDominantColorCounter24::FindFirstMet(const std::vector<std::uint32_t>& keys,
+                                           std::vector<TPlace>& places) const {
+  const std::uint32_t bucket = keys.front() & kBucketMask;
+  const std::uint32_t* met = MetList();
+  auto batch = fBatchStarts.begin();
+  for (std::uint64_t i = 0; i < fMetCount; ++i) {
+    if ((met[i] & kBucketMask) != bucket) continue;
+    const auto found = std::find(keys.begin(), keys.end(), met[i]);
+    if (found == keys.end()) continue;
+    // The batch that met it: the last one starting at or before this place in the list.
+    while (batch + 1 != fBatchStarts.end() && (batch + 1)->metCount <= i) ++batch;
+    const bool batched = batch != fBatchStarts.end() && batch->metCount <= i;
+    const std::uint64_t firstRow = batched ? batch->firstRow : 0;
+    TPlace& place = places[static_cast<std::size_t>(found - keys.begin())];
+    place = std::min(place, TPlace{firstRow, i});
+  }
+}
+
+std::uint32_t TDominantColorCounter24::FirstMetOf(const std::vector<std::uint32_t>& keys,
+                                                  const TDominantColorCounter24& a,
+                                                  const TDominantColorCounter24& b) {
+  // Batches are disjoint runs of rows, so the first rows of their batches order colours met
+  // by different counters, and the order of one counter's list orders those of one batch.
+  constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  std::vector<TPlace> places(keys.size(), TPlace{kNever, kNever});
+  a.FindFirstMet(keys, places);
+  b.FindFirstMet(keys, places);
+  const auto first = std::min_element(places.begin(), places.end());
+  return keys[static_cast<std::size_t>(first - places.begin())];
+}
+
+TColorCount TDominantColorCounter24::MergedResult(const TDominantColorCounter24& a,
+                                                  const TDominantColorCounter24& b) {
+  if (!a.IsReady() || !b.IsReady()) return {};
+  // Only two kinds of colour can win: one that b met, whose count is the sum of both
+  // counters', and one that b never met but leads a's counts. A colour b never met that does
+  // not lead a has a smaller count than a's leaders, or the same in a later bucket.
+  TLeaders leaders;
+  const std::uint32_t* met = b.MetList();
+  for (std::uint64_t i = 0; i < b.fMetCount; ++i) {
+    const std::uint64_t count = a.CountOf(met[i]) + b.CountOf(met[i]);
+    if (count >= leaders.Count()) leaders.Note(met[i], count);
+  }
+  for (const std::uint32_t key : a.fLeaders->Keys())
+    if (b.CountOf(key) == 0 && a.CountOf(key) >= leaders.Count()) leaders.Note(key, a.CountOf(key));
+  const std::vector<std::uint32_t>& keys = leaders.Keys();
+  if (keys.empty()) return {};
+  const std::uint32_t winner = keys.size() == 1 ? keys.front() : FirstMetOf(keys, a, b);
+  return TColorCount{ColorOfKey(winner), leaders.Count()};
 }
 
 void TDominantColorCounter1::AddRow(const std::uint8_t* row, int width) {

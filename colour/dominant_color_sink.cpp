@@ -23,8 +23,20 @@ bool TDominantColorSink::Begin(int width, int height, TImgPixelFormat format) {
   fWidth = width;
   fHeight = height;
   fRowBytes = rowBytes;
-  fPipe = std::make_unique<TRowPipe>(rowBytes, height, fThreading == TThreading::kAuto,
-                                     [this](uint8_t* rows, int count) { CountRows(rows, count); });
+  fPipe = std::make_unique<TRowPipe>(
+      rowBytes, height, fThreading == TThreading::kAuto,
+      [this](uint8_t* rows, int count, int64_t firstRow) { CountRows(rows, count, firstRow); });
+  // Bilevel rows cost too little counting to be worth sharing.
+  if (fPipe->RunsWorker() && fCounter24) {
+    auto helper = std::make_unique<TDominantColorCounter24>(static_cast<uint64_t>(width) *
+                                                            static_cast<uint64_t>(height));
+    if (helper->IsReady()) {
+      fHelperCounter24 = std::move(helper);
+      fPipe->SetHelper([this](uint8_t* rows, int count, int64_t firstRow) {
+        HelpCountRows(rows, count, firstRow);
+      });
+    }
+  }
   return true;
 }
 
@@ -36,13 +48,18 @@ void TDominantColorSink::CommitRow() {
   if (HasBegun() && fPipe->Committed() < fHeight) fPipe->CommitRow();
 }
 
-void TDominantColorSink::CountRows(const uint8_t* rows, int count) {
-  for (int r = 0; r < count; ++r, rows += fRowBytes) {
-    if (fCounter24)
-      fCounter24->AddRow(rows, fWidth);
-    else
-      fCounter1.AddRow(rows, fWidth);
+void TDominantColorSink::CountRows(const uint8_t* rows, int count, int64_t firstRow) {
+  if (!fCounter24) {
+    for (int r = 0; r < count; ++r, rows += fRowBytes) fCounter1.AddRow(rows, fWidth);
+    return;
   }
+  fCounter24->StartBatch(static_cast<uint64_t>(firstRow));
+  for (int r = 0; r < count; ++r, rows += fRowBytes) fCounter24->AddRow(rows, fWidth);
+}
+
+void TDominantColorSink::HelpCountRows(const uint8_t* rows, int count, int64_t firstRow) {
+  fHelperCounter24->StartBatch(static_cast<uint64_t>(firstRow));
+  for (int r = 0; r < count; ++r, rows += fRowBytes) fHelperCounter24->AddRow(rows, fWidth);
 }
 
 std::optional<TColorCount> TDominantColorSink::Finish() {
@@ -54,6 +71,7 @@ std::optional<TColorCount> TDominantColorSink::Finish() {
   try {
     if (fCounter24) {
       const uint8_t black[3] = {0, 0, 0};
+      fCounter24->StartBatch(static_cast<uint64_t>(fPipe->Committed()));
       fCounter24->AddRepeated(black, missing * static_cast<uint64_t>(fWidth));
     } else {
       fCounter1.AddZeroRows(missing, fWidth);
@@ -61,7 +79,10 @@ std::optional<TColorCount> TDominantColorSink::Finish() {
   } catch (...) {
     return std::nullopt;
   }
-  return fCounter24 ? fCounter24->Result() : fCounter1.Result();
+  if (!fCounter24) return fCounter1.Result();
+  if (fPipe->HelpedBatches() > 0)
+    return TDominantColorCounter24::MergedResult(*fCounter24, *fHelperCounter24);
+  return fCounter24->Result();
 }
 
 }  // namespace tw

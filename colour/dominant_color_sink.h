@@ -1,6 +1,7 @@
 // A row sink that counts the dominant colour of the rows a reader hands over. With more than
 // one core the counting runs on a worker thread a few rows behind the reader, so that
-// decoding and counting overlap; the result is the same either way.
+// decoding and counting overlap; when the reader is the faster, its thread counts the batches
+// the worker cannot keep up with in a second counter. The result is the same either way.
 #pragma once
 
 #include <cstdint>
@@ -32,19 +33,23 @@ class TDominantColorSink final : public TRowSink {
   int Width() const { return fWidth; }
   int Height() const { return fHeight; }
   bool RunsWorker() const { return fPipe && fPipe->RunsWorker(); }
+  // Whether the reader's thread has counted some of the rows.
+  bool ReaderHelped() const { return fPipe && fPipe->HelpedBatches() > 0; }
 
   // Counts the rows never committed as zero rows and gives the most frequent colour; none when
   // nothing began or the counting failed. Call once, after the reader is done.
   std::optional<TColorCount> Finish();
 
  private:
-  void CountRows(const uint8_t* rows, int count);
+  void CountRows(const uint8_t* rows, int count, int64_t firstRow);
+  void HelpCountRows(const uint8_t* rows, int count, int64_t firstRow);
 
   TThreading fThreading;
   int fWidth = 0;
   int fHeight = 0;
   size_t fRowBytes = 0;
-  std::unique_ptr<TDominantColorCounter24> fCounter24;
+  std::unique_ptr<TDominantColorCounter24> fCounter24;        // the worker's
+  std::unique_ptr<TDominantColorCounter24> fHelperCounter24;  // the reader's thread's
   TDominantColorCounter1 fCounter1;
   std::unique_ptr<TRowPipe> fPipe;  // last: its worker uses the counters
 };

@@ -44,13 +44,25 @@ void TRowPipe::CommitRow() {
 
 void TRowPipe::Submit() {
   if (fFillRows == 0) return;
+  const int64_t firstRow = fCommitted - fFillRows;
   if (!RunsWorker()) {
-    Consume(0, fFillRows);
+    Consume(fConsumer, 0, fFillRows, firstRow);
     fFillRows = 0;
     return;
   }
+  const int index = static_cast<int>(fSubmitted % kBatches);
   std::unique_lock lock(fMutex);
-  fBatchRowCounts[static_cast<size_t>(fSubmitted % kBatches)] = fFillRows;
+  if (fHelper && fSubmitted - fConsumed == kBatches - 1) {
+    // Every other batch waits for the worker: rather than wait too, the producer takes this
+    // one itself and fills the same storage again.
+    lock.unlock();
+    Consume(fHelper, index, fFillRows, firstRow);
+    ++fHelped;
+    fFillRows = 0;
+    return;
+  }
+  fBatchRowCounts[static_cast<size_t>(index)] = fFillRows;
+  fBatchFirstRows[static_cast<size_t>(index)] = firstRow;
   ++fSubmitted;
   fFillRows = 0;
   fChanged.notify_all();
@@ -58,10 +70,10 @@ void TRowPipe::Submit() {
   fChanged.wait(lock, [this] { return fSubmitted - fConsumed < kBatches; });
 }
 
-void TRowPipe::Consume(int index, int count) {
+void TRowPipe::Consume(TConsumer& consumer, int index, int count, int64_t firstRow) {
   if (fFailed) return;
   try {
-    fConsumer(BatchData(index), count);
+    consumer(BatchData(index), count, firstRow);
   } catch (...) {
     fFailed = true;
   }
@@ -72,14 +84,15 @@ void TRowPipe::WorkerLoop() {
   for (;;) {
     fChanged.wait(lock, [this] { return fConsumed < fSubmitted || fDone; });
     if (fConsumed == fSubmitted) return;
-    const int index = static_cast<int>(fConsumed % kBatches);
-    const int count = fBatchRowCounts[static_cast<size_t>(index)];
+    const auto index = static_cast<size_t>(fConsumed % kBatches);
+    const int count = fBatchRowCounts[index];
+    const int64_t firstRow = fBatchFirstRows[index];
     const bool skip = fWorkerFailed;
     lock.unlock();
     bool failed = false;
     if (!skip) {
       try {
-        fConsumer(BatchData(index), count);
+        fConsumer(BatchData(static_cast<int>(index)), count, firstRow);
       } catch (...) {
         failed = true;
       }

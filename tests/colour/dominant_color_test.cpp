@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "colour/dominant_color_counter.h"
 #include "colour/dominant_color_sink.h"
 #include "colour/image_proc.h"
 
@@ -157,13 +158,8 @@ struct TPicture {
   }
 };
 
-TPicture MakePicture(int width, int height, const std::vector<TRGB>& palette, std::mt19937& rng,
-                     bool equalShares) {
-  std::vector<TRGB> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-  std::uniform_int_distribution<size_t> pick(0, palette.size() - 1);
-  for (size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = equalShares ? palette[i % palette.size()] : palette[pick(rng)];
-  if (equalShares) std::shuffle(pixels.begin(), pixels.end(), rng);
+// The pixels, row by row; rows end in junk bytes that must not count.
+TPicture PictureOfPixels(int width, int height, const std::vector<TRGB>& pixels) {
   TPicture picture;
   picture.width = width;
   for (int y = 0; y < height; ++y) {
@@ -177,6 +173,16 @@ TPicture MakePicture(int width, int height, const std::vector<TRGB>& palette, st
     picture.rows.push_back(std::move(row));
   }
   return picture;
+}
+
+TPicture MakePicture(int width, int height, const std::vector<TRGB>& palette, std::mt19937& rng,
+                     bool equalShares) {
+  std::vector<TRGB> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  std::uniform_int_distribution<size_t> pick(0, palette.size() - 1);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = equalShares ? palette[i % palette.size()] : palette[pick(rng)];
+  if (equalShares) std::shuffle(pixels.begin(), pixels.end(), rng);
+  return PictureOfPixels(width, height, pixels);
 }
 
 // Palettes that stress the tie-break: random colours, colours sharing one bucket (same blue
@@ -282,6 +288,68 @@ TEST(CountDominantColor24, AgreesWithTheHashWalkOnAPictureOfMillionsOfPixels) {
                      "kind " + std::to_string(k));
 }
 
+// A picture made of runs of one colour, 1 to maxRun pixels long, that carry on from row to
+// row: photo-like pictures have few, graphics and scanned pages many. Each run takes the
+// first colour of the palette with the given chance, another at random otherwise.
+TPicture MakeRunPicture(int width, int height, const std::vector<TRGB>& palette, int maxRun,
+                        double firstColourChance, std::mt19937& rng) {
+  std::vector<TRGB> pixels;
+  const size_t total = static_cast<size_t>(width) * static_cast<size_t>(height);
+  std::uniform_int_distribution<int> runLength(1, maxRun);
+  std::uniform_int_distribution<size_t> pick(0, palette.size() - 1);
+  std::bernoulli_distribution first(firstColourChance);
+  while (pixels.size() < total) {
+    const TRGB colour = first(rng) ? palette.front() : palette[pick(rng)];
+    pixels.insert(pixels.end(),
+                  std::min<size_t>(static_cast<size_t>(runLength(rng)), total - pixels.size()),
+                  colour);
+  }
+  return PictureOfPixels(width, height, pixels);
+}
+
+TEST(CountDominantColor24, AgreesWithTheHashWalkOnRunsAndFlatStretches) {
+  // Runs shorter and longer than the eight pixels a flat stretch is tested for, starting
+  // anywhere in a row, in rows of any length.
+  std::mt19937 rng(424242);
+  std::uniform_int_distribution<int> side(1, 90), paletteSize(1, 8), kind(0, 2), maxRun(1, 40);
+  for (int i = 0; i < 400; ++i) {
+    const int k = kind(rng);
+    const TPicture picture = MakeRunPicture(
+        side(rng), side(rng), MakePalette(k, paletteSize(rng), rng), maxRun(rng), 0.3, rng);
+    ExpectSameResult(picture, "picture " + std::to_string(i) + " kind " + std::to_string(k));
+  }
+}
+
+TEST(CountDominantColor24, AgreesWithTheHashWalkWhenTheLeaderCountsPastSixteenBitsInShortRuns) {
+  // A page-like picture: one colour in short runs takes most pixels and passes 65535 early,
+  // then loses the lead to, ties with or wins over colours of its bucket.
+  std::mt19937 rng(2026);
+  const TRGB paper = Rgb(255, 255, 255), ink = Rgb(10, 255, 255), other = Rgb(3, 4, 5);
+  for (const int inkExtra : {-1, 0, 1}) {
+    std::vector<TRGB> pixels;
+    // First paper leads, in runs of 1 to 4 between single other pixels.
+    while (pixels.size() < 150000) {
+      pixels.insert(pixels.end(), 1 + rng() % 4, paper);
+      pixels.push_back(other);
+    }
+    const auto paperCount = static_cast<long>(std::count(pixels.begin(), pixels.end(), paper));
+    // Then ink catches up in runs of 1 to 3, ending level with paper give or take a pixel.
+    long inkCount = 0;
+    while (inkCount < paperCount + inkExtra) {
+      const long run =
+          std::min<long>(1 + static_cast<long>(rng() % 3), paperCount + inkExtra - inkCount);
+      pixels.insert(pixels.end(), static_cast<size_t>(run), ink);
+      inkCount += run;
+      pixels.push_back(other);
+    }
+    const int width = 333;
+    pixels.resize((pixels.size() + width - 1) / width * width, other);
+    const TPicture picture =
+        PictureOfPixels(width, static_cast<int>(pixels.size()) / width, pixels);
+    ExpectSameResult(picture, "ink extra " + std::to_string(inkExtra));
+  }
+}
+
 // ---- Counting rows as a reader hands them over ----
 
 // What the sink must give: the hash walk over the committed rows followed by zero rows up to
@@ -291,6 +359,75 @@ TColorCount ReferenceWithZeroRows(const TPicture& picture, int committed) {
   const std::vector<uint8_t> zero(static_cast<size_t>(picture.width) * 3, 0);
   for (size_t y = static_cast<size_t>(committed); y < rows.size(); ++y) rows[y] = zero.data();
   return CountDominantColor24ByHash(rows, picture.width);
+}
+
+// Counts the picture's rows in batches of one to five rows dealt at random to two counters,
+// as a worker and the reader's thread share them, and merges; rows from committed on are
+// black and go to the first counter, as the sink counts rows never delivered.
+TColorCount CountSplit(const TPicture& picture, int committed, double secondShare,
+                       std::mt19937& rng) {
+  const auto height = static_cast<int>(picture.rows.size());
+  const auto pixels = static_cast<uint64_t>(picture.width) * static_cast<uint64_t>(height);
+  TDominantColorCounter24 first(pixels), second(pixels);
+  std::uniform_int_distribution<int> batchRows(1, 5);
+  std::bernoulli_distribution toSecond(secondShare);
+  for (int y = 0; y < committed;) {
+    const int rows = std::min(batchRows(rng), committed - y);
+    TDominantColorCounter24& counter = toSecond(rng) ? second : first;
+    counter.StartBatch(static_cast<uint64_t>(y));
+    for (int r = 0; r < rows; ++r)
+      counter.AddRow(picture.rows[static_cast<size_t>(y + r)].data(), picture.width);
+    y += rows;
+  }
+  const uint8_t black[3] = {0, 0, 0};
+  first.StartBatch(static_cast<uint64_t>(committed));
+  first.AddRepeated(
+      black, static_cast<uint64_t>(height - committed) * static_cast<uint64_t>(picture.width));
+  return TDominantColorCounter24::MergedResult(first, second);
+}
+
+TEST(CountDominantColor24, CountsSplitBetweenTwoCountersMergeToTheHashWalksResult) {
+  std::mt19937 rng(777);
+  std::uniform_int_distribution<int> side(1, 60), paletteSize(1, 10), kind(0, 2), coin(0, 1);
+  for (int i = 0; i < 300; ++i) {
+    const int k = kind(rng);
+    const std::vector<TRGB> palette = MakePalette(k, paletteSize(rng), rng);
+    const TPicture picture = coin(rng)
+                                 ? MakePicture(side(rng), side(rng), palette, rng, coin(rng) == 1)
+                                 : MakeRunPicture(side(rng), side(rng), palette, 12, 0.2, rng);
+    const int height = static_cast<int>(picture.rows.size());
+    const int committed = coin(rng) ? height : std::uniform_int_distribution<int>(0, height)(rng);
+    const TColorCount expected = ReferenceWithZeroRows(picture, committed);
+    for (const double share : {0.0, 0.3, 0.7, 1.0}) {
+      const TColorCount merged = CountSplit(picture, committed, share, rng);
+      ASSERT_EQ(merged.count, expected.count) << i << " share " << share;
+      ASSERT_EQ(merged.color, expected.color) << i << " share " << share;
+    }
+  }
+}
+
+TEST(CountDominantColor24, CountsSplitBetweenTwoCountersMergePastSixteenBitsAndAcrossTies) {
+  // Shares around 65535 in one bucket, so that the merged counts must add across the side
+  // tables and the tie-break must compare places in both counters' lists.
+  std::mt19937 rng(65536);
+  const TRGB a = Rgb(10, 64, 3), sameBucket = Rgb(200, 96, 3), other = Rgb(1, 2, 250);
+  for (const int extra : {-1, 0, 1}) {
+    std::vector<TRGB> pixels;
+    pixels.insert(pixels.end(), static_cast<size_t>(65535 + extra), a);
+    pixels.insert(pixels.end(), static_cast<size_t>(65535 + extra), sameBucket);
+    pixels.insert(pixels.end(), 65534, other);
+    pixels.insert(pixels.end(), 300 - pixels.size() % 300, Rgb(7, 7, 7));
+    std::shuffle(pixels.begin(), pixels.end(), rng);
+    const TPicture picture =
+        MakePicture(300, static_cast<int>(pixels.size() / 300), pixels, rng, true);
+    const int height = static_cast<int>(picture.rows.size());
+    const TColorCount expected = ReferenceWithZeroRows(picture, height);
+    for (const double share : {0.1, 0.5, 0.9}) {
+      const TColorCount merged = CountSplit(picture, height, share, rng);
+      ASSERT_EQ(merged.count, expected.count) << extra << " share " << share;
+      ASSERT_EQ(merged.color, expected.color) << extra << " share " << share;
+    }
+  }
 }
 
 std::optional<TColorCount> FeedSink(TDominantColorSink& sink, const TPicture& picture,
