@@ -7,22 +7,33 @@
 
 namespace tw {
 
-TImgBufferedReadStream::TImgBufferedReadStream(TImgStream& source, bool relative, int bufferSize)
+TImgBufferedReadStream::TImgBufferedReadStream(TImgStream& source, bool relative, int bufferSize,
+                                               int firstFill)
     : fStream(source), fBufferSize(std::max(1, bufferSize)) {
   fPosition = source.Position();
   fRelativePosition = relative ? fPosition : 0;
   fSize = source.Size();
   // The buffer never holds more than the whole source: small files cost small buffers.
   fBufferSize = std::clamp<int64_t>(fSize, 1, fBufferSize);
+  fFirstFill = firstFill > 0 ? std::min<int64_t>(firstFill, fBufferSize) : fBufferSize;
   fMemory = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(fBufferSize));
   Fill();
 }
 
 void TImgBufferedReadStream::Fill() {
   fStream.Seek(fPosition, TSeekOrigin::soBeginning);
-  const int64_t want = std::clamp<int64_t>(fSize - fPosition, 0, fBufferSize);
+  const int64_t want = std::clamp<int64_t>(fSize - fPosition, 0, fFirstFill);
   fFilled = want > 0 ? std::max<int64_t>(0, fStream.Read(fMemory.get(), want)) : 0;
   fPositionBuf = 0;
+}
+
+bool TImgBufferedReadStream::Append() {
+  const int64_t want = std::min(fBufferSize - fFilled, fSize - fPosition);
+  if (fPositionBuf != fFilled || want <= 0) return false;
+  fStream.Seek(fPosition, TSeekOrigin::soBeginning);
+  const int64_t got = std::max<int64_t>(0, fStream.Read(fMemory.get() + fFilled, want));
+  fFilled += got;
+  return got > 0;
 }
 
 int64_t TImgBufferedReadStream::Read(void* buffer, int64_t count) {
@@ -81,7 +92,7 @@ std::span<const uint8_t> TImgBufferedReadStream::ReadView(int64_t count) {
     count = left;
   }
   if (count < 1) return {};
-  if (fPositionBuf >= fFilled) {
+  if (fPositionBuf >= fFilled && !Append()) {
     Fill();
     if (fFilled == 0) return {};  // the source delivered less than its size promised
   }

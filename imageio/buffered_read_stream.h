@@ -13,7 +13,10 @@ namespace tw {
 
 class TImgBufferedReadStream final : public TImgStream {
  public:
-  TImgBufferedReadStream(TImgStream& source, bool relative, int bufferSize);
+  // firstFill, when smaller than bufferSize, is what a read at a new place brings in: reading
+  // on past it appends to the buffer, up to bufferSize, keeping what was read. A caller that
+  // mostly needs a few KiB at the start of a file or of a directory reads no more than that.
+  TImgBufferedReadStream(TImgStream& source, bool relative, int bufferSize, int firstFill = 0);
 
   int64_t Read(void* buffer, int64_t count) override;
   std::span<const uint8_t> ReadView(int64_t count) override;
@@ -27,10 +30,14 @@ class TImgBufferedReadStream final : public TImgStream {
   bool OverPosition() const { return fOverPosition; }
 
  private:
+  // Reads from fPosition into an emptied buffer, at most fFirstFill bytes.
   void Fill();
+  // Reads on into the buffer's free room; false when it has none or nothing came.
+  bool Append();
 
   TImgStream& fStream;  // unowned
   int64_t fBufferSize;
+  int64_t fFirstFill;
   std::unique_ptr<uint8_t[]> fMemory;  // uninitialised; bytes past fFilled are never read
   int64_t fFilled = 0;                 // valid bytes in the buffer
   int64_t fPosition = 0;               // absolute position in the source

@@ -17,8 +17,10 @@
 namespace tw {
 namespace {
 
-// Most files' parameters lie in their first 64 KiB, which one read brings in.
+// Most files' parameters lie in their first 64 KiB, which at most two reads bring in: the
+// first few KiB, which hold most headers, and the rest only when asked for.
 constexpr int kParamsBufferSize = 65536;
+constexpr int kParamsFirstFill = 16384;
 constexpr int kJpegBufferSize = 65536;
 constexpr int kTIFFBufferSize = 8192;
 
@@ -122,7 +124,7 @@ void TImageIO::ParamsFromOpenedFile(
     if (!fileName.empty()) {
       file = open();
       buffered = std::make_unique<TImgBufferedReadStream>(
-          *file, ImgGlobalSettings().UseRelativeStreams, kParamsBufferSize);
+          *file, ImgGlobalSettings().UseRelativeStreams, kParamsBufferSize, kParamsFirstFill);
       code = DetectFileTypeOf(*buffered, fileName, true);
       buffered->Seek(0, TSeekOrigin::soBeginning);
     }
@@ -139,7 +141,7 @@ void TImageIO::ParamsFromFileFormat(const std::u16string& fileName, int fileType
   try {
     file = std::make_unique<TImgWideFileStream>(fileName);
     buffered = std::make_unique<TImgBufferedReadStream>(
-        *file, ImgGlobalSettings().UseRelativeStreams, kParamsBufferSize);
+        *file, ImgGlobalSettings().UseRelativeStreams, kParamsBufferSize, kParamsFirstFill);
   } catch (...) {
     buffered.reset();
   }
