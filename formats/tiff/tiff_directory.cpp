@@ -58,6 +58,10 @@ std::array<uint8_t, 4> InlineBytes(const TIFFDirectory& directory, const TTIFFDi
   return bytes;
 }
 
+uint64_t TagBit(uint16_t tag) {
+  return uint64_t{1} << (tag & 63);
+}
+
 // The first 16-bit value held in the entry (file order: the high half for big-endian).
 uint32_t FirstInlineShort(const TIFFDirectory& directory, uint32_t value) {
   return directory.LittleEndian ? (value & 0xFFFF) : (value >> 16);
@@ -103,6 +107,8 @@ void LoadEntries(TIFFDirectory& directory, uint16_t count) {
   directory.SortedByTag =
       std::is_sorted(directory.Entries.begin(), directory.Entries.end(),
                      [](const TTIFFDirEntry& a, const TTIFFDirEntry& b) { return a.Tag < b.Tag; });
+  directory.TagBits = 0;
+  for (const auto& entry : directory.Entries) directory.TagBits |= TagBit(entry.Tag);
 }
 
 }  // namespace
@@ -115,6 +121,7 @@ int TIFFFieldTypeSize(uint16_t fieldType) {
 bool ReadDirectory(int index, uint32_t offset, TIFFDirectory& directory, int& count) {
   directory.Entries.clear();
   directory.SortedByTag = false;
+  directory.TagBits = 0;
   count = 0;
   const int64_t size = StreamSize(directory);
   std::unordered_set<uint32_t> walked;
@@ -143,6 +150,7 @@ bool ReadDirectory(int index, uint32_t offset, TIFFDirectory& directory, int& co
 int FindTag(const TIFFDirectory& directory, uint16_t tag) {
   const auto& entries = directory.Entries;
   if (directory.SortedByTag) {
+    if ((directory.TagBits & TagBit(tag)) == 0) return -1;
     // Equal tags lie together, the one first in the file first.
     const auto at = std::lower_bound(
         entries.begin(), entries.end(), tag,

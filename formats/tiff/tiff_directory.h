@@ -42,6 +42,9 @@ struct TIFFDirectory {
   int64_t Base = 0;  // stream position of the TIFF header; file offsets count from it
   // The entries ascend by tag, as writers must write them: a tag is then found by halving.
   bool SortedByTag = false;
+  // With SortedByTag, bit (tag mod 64) is set for every tag present: most tags a reader asks
+  // for are absent, and this turns them away at once.
+  uint64_t TagBits = 0;
 
   uint16_t EntryCount() const { return static_cast<uint16_t>(Entries.size()); }
   bool Loaded() const { return !Entries.empty(); }

@@ -175,17 +175,17 @@ TEST_P(FetcherTest, UnsortedAndDuplicateTagsFirstEntryWins) {
 
 TEST_P(FetcherTest, SortedTagsAreFoundAsInFileOrder) {
   // Ascending tags, one of them twice: the search by halving must find the first of the two
-  // and miss absent tags on either side of every present one.
+  // and miss every absent tag, also those that share the low bits of a present one.
   TTiffIfd ifd;
   const std::vector<uint16_t> tags = {256, 257, 258, 258, 259, 262, 273, 277, 278, 279, 282};
   for (size_t i = 0; i < tags.size(); ++i) ifd.Short(tags[i], static_cast<uint32_t>(i + 1));
   auto bytes = Build(ifd);
   LoadedDirectory loaded(bytes);
   ASSERT_TRUE(loaded.Dir().SortedByTag);
-  for (uint16_t tag = 250; tag < 290; ++tag) {
+  for (int tag = 0; tag <= 0xFFFF; ++tag) {
     const auto first = std::find(tags.begin(), tags.end(), tag);
     const int expected = first == tags.end() ? -1 : static_cast<int>(first - tags.begin());
-    EXPECT_EQ(FindTag(loaded.Dir(), tag), expected) << tag;
+    ASSERT_EQ(FindTag(loaded.Dir(), static_cast<uint16_t>(tag)), expected) << tag;
   }
   EXPECT_EQ(GetInteger(loaded.Dir(), 258, 0), 3);
 }
