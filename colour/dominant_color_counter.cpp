@@ -355,13 +355,20 @@ TColorCount TDominantColorCounter24::MergedResult(const TDominantColorCounter24&
   // counters', and one that b never met but leads a's counts. A colour b never met that does
   // not lead a has a smaller count than a's leaders, or the same in a later bucket.
   TLeaders leaders;
+  for (const std::uint32_t key : a.fLeaders->Keys()) {
+    const std::uint64_t count = a.CountOf(key) + b.CountOf(key);
+    if (count >= leaders.Count()) leaders.Note(key, count);
+  }
+  // No colour counts more in a than a's leaders: one whose count in b cannot make up the
+  // difference to the leaders so far is passed over without a look at a's table.
+  const std::uint64_t mostInA = a.fLeaders->Count();
   const std::uint32_t* met = b.MetList();
   for (std::uint64_t i = 0; i < b.fMetCount; ++i) {
-    const std::uint64_t count = a.CountOf(met[i]) + b.CountOf(met[i]);
+    const std::uint64_t inB = b.CountOf(met[i]);
+    if (inB + mostInA < leaders.Count() || a.fLeaders->Has(met[i])) continue;
+    const std::uint64_t count = a.CountOf(met[i]) + inB;
     if (count >= leaders.Count()) leaders.Note(met[i], count);
   }
-  for (const std::uint32_t key : a.fLeaders->Keys())
-    if (b.CountOf(key) == 0 && a.CountOf(key) >= leaders.Count()) leaders.Note(key, a.CountOf(key));
   const std::vector<std::uint32_t>& keys = leaders.Keys();
   if (keys.empty()) return {};
   const std::uint32_t winner = keys.size() == 1 ? keys.front() : FirstMetOf(keys, a, b);
