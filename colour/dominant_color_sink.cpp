@@ -48,6 +48,17 @@ void TDominantColorSink::CommitRow() {
   if (HasBegun() && fPipe->Committed() < fHeight) fPipe->CommitRow();
 }
 
+void TDominantColorSink::Abandon() {
+  // The pipe first: its worker uses the counters.
+  fPipe.reset();
+  fCounter24.reset();
+  fHelperCounter24.reset();
+  fCounter1 = TDominantColorCounter1{};
+  fWidth = 0;
+  fHeight = 0;
+  fRowBytes = 0;
+}
+
 void TDominantColorSink::CountRows(const uint8_t* rows, int count, int64_t firstRow) {
   if (!fCounter24) {
     for (int r = 0; r < count; ++r, rows += fRowBytes) fCounter1.AddRow(rows, fWidth);

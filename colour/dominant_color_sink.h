@@ -28,6 +28,7 @@ class TDominantColorSink final : public TRowSink {
   bool Begin(int width, int height, TImgPixelFormat format) override;
   uint8_t* NextRow() override;
   void CommitRow() override;
+  void Abandon() override;
 
   bool HasBegun() const { return fPipe != nullptr; }
   int Width() const { return fWidth; }

@@ -15,7 +15,7 @@ class TRowSink {
 
   // Announces the picture, before any row: its size and its pixel format (as the bitmap would
   // have it). False when the sink cannot take this picture; the reader then fills its bitmap
-  // as usual. Called at most once per sink.
+  // as usual. Called at most once per sink, and once more after Abandon.
   virtual bool Begin(int width, int height, TImgPixelFormat format) = 0;
   // Zeroed storage for the next row, as many bytes as a bitmap row of the announced width and
   // format holds (without padding). It belongs to the sink and is valid until CommitRow.
@@ -23,6 +23,9 @@ class TRowSink {
   // The row from the last NextRow is finished. Rows never committed (a read that stops early)
   // read as zero bytes, as the rows of a bitmap that a reader never writes.
   virtual void CommitRow() = 0;
+  // Drops the picture and every row handed over, as though Begin had never been called: the
+  // reader found that the rows were not the picture's, and starts again or fails.
+  virtual void Abandon() = 0;
 };
 
 }  // namespace tw

@@ -67,6 +67,28 @@ bool TJpegDecompressor::ReadScanline(uint8_t* row) {
   return true;
 }
 
+bool TJpegDecompressor::ConsumeInputUntilScan(int scan) {
+  if (setjmp(fError.jump)) return false;
+  while (fInfo.input_scan_number < scan && !jpeg_input_complete(&fInfo)) {
+    if (jpeg_consume_input(&fInfo) == JPEG_SUSPENDED) return false;
+    // The progress monitor that limits the scans is not called here.
+    if (fInfo.input_scan_number > kMaxScans) return false;
+  }
+  return true;
+}
+
+bool TJpegDecompressor::StartOutput(int scan) {
+  if (setjmp(fError.jump)) return false;
+  jpeg_start_output(&fInfo, scan);
+  return true;
+}
+
+bool TJpegDecompressor::FinishOutput() {
+  if (setjmp(fError.jump)) return false;
+  jpeg_finish_output(&fInfo);
+  return true;
+}
+
 bool TJpegDecompressor::FinishDecompress() {
   if (setjmp(fError.jump)) return false;
   jpeg_finish_decompress(&fInfo);

@@ -38,6 +38,14 @@ class TJpegDecompressor {
   bool ReadScanline(uint8_t* row);
   bool FinishDecompress();
 
+  // Buffered-image mode (buffered_image set before StartDecompress): reads input until the
+  // given scan has begun or the input has ended; false on a library error or too many scans.
+  bool ConsumeInputUntilScan(int scan);
+  // Begins an output pass of the given scan; false on a library error.
+  bool StartOutput(int scan);
+  // Ends the output pass; libjpeg reads on to the next scan or the end. False on an error.
+  bool FinishOutput();
+
   // Library errors no longer set the abort flag (the caller decides what they mean).
   void DetachAbortFlag() { fError.abortFlag = nullptr; }
   int WarningCount() const { return fError.warningCount; }

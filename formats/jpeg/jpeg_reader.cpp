@@ -9,6 +9,7 @@
 #include "formats/jpeg/jpeg_markers.h"
 #include "formats/jpeg/jpeg_metadata.h"
 #include "formats/jpeg/jpeg_row_decoder.h"
+#include "formats/jpeg/jpeg_scan_count.h"
 #include "formats/jpeg/jpeg_size_guard.h"
 #include "formats/jpeg/jpeg_stream_source.h"
 #include "formats/tiff/orientation.h"
@@ -97,6 +98,10 @@ int ReadJpegStreamUnguarded(TImgStream& input, TImgStream* tables, TImgBitmap* b
   }
   input.SetPosition(start);
   if (options.EmbeddedProfile) GatherJpegICCProfile(input, params);
+  // Only rows bound for a sink go out beside the last scan (see DecodeJpegRows).
+  const int progressiveScans = options.RowSink == nullptr || options.ParamsOnly ? 0
+                               : options.ProgressiveScans >= 0 ? options.ProgressiveScans
+                                                               : CountProgressiveScans(input);
 
   TJpegStreamSource source;
   TJpegDecompressor decoder(progress.Aborting);
@@ -118,7 +123,8 @@ int ReadJpegStreamUnguarded(TImgStream& input, TImgStream* tables, TImgBitmap* b
                    static_cast<uint64_t>(std::max<int64_t>(0, input.Size() - start)))) {
       progress.Abort();
     } else {
-      rows = DecodeJpegRows(decoder, bitmap, nativePixelFormat, options, progress, params);
+      rows = DecodeJpegRows(decoder, bitmap, nativePixelFormat, options, progressiveScans, progress,
+                            params);
     }
   }
   EndRead(decoder, options, progress, params);

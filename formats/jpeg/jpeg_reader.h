@@ -21,6 +21,9 @@ struct TJpegReadOptions {
   // When set, a 24-bit picture's rows go to the sink one by one instead of into the bitmap
   // (unless the sink refuses the picture or the picture is to be turned after decoding).
   TRowSink* RowSink = nullptr;
+  // The scans a progressive file holds, for the rows bound for the sink; -1: counted from the
+  // file. Tests set it to check a count that turns out wrong.
+  int ProgressiveScans = -1;
 };
 
 // Reads the JPEG data at the stream's position. tables, when given and not `input`, holds

@@ -1,6 +1,7 @@
 #include "formats/jpeg/jpeg_row_decoder.h"
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -100,11 +101,44 @@ TRowSink* StreamingSink(const TJpegReadOptions& options, const TImgBitmap* bitma
   return options.RowSink;
 }
 
+// Buffered-image mode: reads every scan but the last (the sink's rows, without one every
+// scan), then puts the rows out while libjpeg reads the last; libjpeg never lets a row out
+// before its part of the scan has been read. Should a further scan follow after all (a file
+// whose markers the count read otherwise), the rows put out were not final: the sink drops
+// them, and they go out again once every scan is read. False on a libjpeg error.
+template <typename TPutOutRows>
+bool PutOutRowsBesideLastScan(TJpegDecompressor& decoder, TRowSink* sink, int lastScan,
+                              const TPutOutRows& putOutRows) {
+  jpeg_decompress_struct& info = decoder.Info();
+  constexpr int kEveryScan = std::numeric_limits<int>::max();
+  if (!decoder.ConsumeInputUntilScan(sink ? lastScan : kEveryScan)) return false;
+  int scan = info.input_scan_number;
+  if (!decoder.StartOutput(scan) || !putOutRows() || !decoder.FinishOutput()) return false;
+  if (info.input_scan_number == scan && jpeg_input_complete(&info)) return true;
+  if (!sink || !decoder.ConsumeInputUntilScan(kEveryScan)) return false;
+  sink->Abandon();
+  if (!sink->Begin(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                   pf24RGB))
+    return false;
+  scan = info.input_scan_number;
+  return decoder.StartOutput(scan) && putOutRows() && decoder.FinishOutput();
+}
+
 }  // namespace
 
 int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePixelFormat,
-                   const TJpegReadOptions& options, TProgressRec& progress, TIOParamsVals& params) {
+                   const TJpegReadOptions& options, int progressiveScans, TProgressRec& progress,
+                   TIOParamsVals& params) {
   jpeg_decompress_struct& info = decoder.Info();
+  const TImgPixelFormat format = BitmapFormatFor(info.out_color_space, nativePixelFormat);
+  const TRowMode mode = RowModeFor(info.out_color_space, format);
+  TRowSink* sink = StreamingSink(options, bitmap, format, params);
+  // A progressive picture bound for the sink is read in buffered-image mode, so that its rows
+  // go out while libjpeg reads the last scan instead of after it: the last scan is often a
+  // third of the reading, and the counting then runs beside it. The rows are the same.
+  const bool overlap = sink != nullptr && progressiveScans > 1 &&
+                       (mode == TRowMode::kDirect || mode == TRowMode::kGrayToBGR);
+  if (overlap) info.buffered_image = TRUE;
   if (!decoder.StartDecompress()) {
     progress.Abort();
     return 0;
@@ -117,17 +151,14 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
   int rowLimit = options.RowLimit;
   try {
     std::vector<uint8_t> scratch(static_cast<size_t>(info.output_width) * 4);
-    const TImgPixelFormat format = BitmapFormatFor(info.out_color_space, nativePixelFormat);
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
-    TRowSink* sink = StreamingSink(options, bitmap, format, params);
     if (sink && !sink->Begin(width, height, format)) sink = nullptr;
     bool allocated = sink != nullptr;
     // libjpeg writes rows in place, so the storage must have exactly the asked layout.
     if (bitmap && !sink && format != pfNull)
       allocated = bitmap->Allocate(width, height, format) && bitmap->PixelFormat() == format;
     if (rowLimit == -1) rowLimit = allocated ? height : 0;
-    const TRowMode mode = RowModeFor(info.out_color_space, format);
 
     // CMYK rows bound for a sink are converted on a worker while the next ones decode: the
     // colour transform costs several times the decoding.
@@ -138,36 +169,51 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
             ConvertCMYKRows(rows, count, width, options.InvertCMYK, *sink, params);
           });
 
-    progress.per1 = 100.0 / info.output_height;
-    progress.val = 0;
-    int lastPercent = -1;
-    while (info.output_scanline < info.output_height && rowsDone < rowLimit) {
-      uint8_t* row = converter   ? converter->NextRow()
-                     : sink      ? sink->NextRow()
-                     : allocated ? bitmap->GetScanLine(rowsDone)
-                                 : nullptr;
-      if (!row) break;
-      const bool decoded =
-          converter ? decoder.ReadScanline(row) && !progress.IsAborting()
-                    : DecodeRow(decoder, mode, row, scratch, options.InvertCMYK, progress, params);
-      if (!decoded) {
-        progress.Abort();
-        break;
-      }
-      if (converter)
-        converter->CommitRow();
-      else if (sink)
-        sink->CommitRow();
-      ++rowsDone;
-      ++progress.val;
-      if (progress.fOnProgress) {
-        const int percent = static_cast<int>(static_cast<double>(progress.val) * progress.per1);
-        if (percent != lastPercent) {
-          lastPercent = percent;
-          progress.Report(percent);
+    const auto putOutRows = [&] {
+      rowsDone = 0;
+      progress.per1 = 100.0 / info.output_height;
+      progress.val = 0;
+      int lastPercent = -1;
+      while (info.output_scanline < info.output_height && rowsDone < rowLimit) {
+        uint8_t* row = converter   ? converter->NextRow()
+                       : sink      ? sink->NextRow()
+                       : allocated ? bitmap->GetScanLine(rowsDone)
+                                   : nullptr;
+        if (!row) break;
+        const bool decoded = converter ? decoder.ReadScanline(row) && !progress.IsAborting()
+                                       : DecodeRow(decoder, mode, row, scratch, options.InvertCMYK,
+                                                   progress, params);
+        if (!decoded) {
+          progress.Abort();
+          break;
         }
+        if (converter)
+          converter->CommitRow();
+        else if (sink)
+          sink->CommitRow();
+        ++rowsDone;
+        ++progress.val;
+        if (progress.fOnProgress) {
+          const int percent = static_cast<int>(static_cast<double>(progress.val) * progress.per1);
+          if (percent != lastPercent) {
+            lastPercent = percent;
+            progress.Report(percent);
+          }
+        }
+        if (progress.IsAborting()) break;
       }
-      if (progress.IsAborting()) break;
+      return !progress.IsAborting();
+    };
+
+    if (!info.buffered_image) {
+      putOutRows();
+    } else if (!PutOutRowsBesideLastScan(decoder, sink, progressiveScans, putOutRows)) {
+      // libjpeg failed where reading every scan first would have failed before any row.
+      progress.Abort();
+      if (sink) {
+        sink->Abandon();
+        rowsDone = 0;
+      }
     }
     if (converter && !converter->Finish()) progress.Abort();
   } catch (...) {

@@ -13,8 +13,10 @@ namespace tw {
 // Decodes into bitmap (which may be null: then nothing is decoded) after the header was
 // read and the output colour space, DCT method and scale were set. Returns the number of
 // rows written. Sets the abort flag when libjpeg fails, when fewer rows than the limit
-// arrive, or when the abort flag was raised meanwhile.
+// arrive, or when the abort flag was raised meanwhile. progressiveScans: the scans the file
+// holds when it is progressive (CountProgressiveScans), else 0.
 int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePixelFormat,
-                   const TJpegReadOptions& options, TProgressRec& progress, TIOParamsVals& params);
+                   const TJpegReadOptions& options, int progressiveScans, TProgressRec& progress,
+                   TIOParamsVals& params);
 
 }  // namespace tw

@@ -15,4 +15,12 @@ std::vector<uint8_t> EncodeJpeg(int width, int height, int components, J_COLOR_S
                                 J_COLOR_SPACE jpegSpace, const std::vector<uint8_t>& samples,
                                 int quality = 95);
 
+// The same as a progressive JPEG stored as YCbCr (or grey for one component): with libjpeg's
+// usual scan script when scans is empty, else with the given one.
+std::vector<uint8_t> EncodeProgressiveJpeg(int width, int height, int components,
+                                           J_COLOR_SPACE inputSpace,
+                                           const std::vector<uint8_t>& samples,
+                                           const std::vector<jpeg_scan_info>& scans = {},
+                                           int quality = 90);
+
 }  // namespace tw::test
