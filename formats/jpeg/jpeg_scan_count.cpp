@@ -58,7 +58,7 @@ class TByteWalker {
   bool Refill() {
     fBytes = fStream.ReadView(kChunk);
     if (fBytes.empty()) {
-      const int64_t got = fStream.Read(fOwn, kChunk);
+      const int64_t got = fStream.Read(fOwn, sizeof fOwn);
       fBytes = std::span<const uint8_t>(fOwn, static_cast<size_t>(std::max<int64_t>(got, 0)));
     }
     fAt = 0;

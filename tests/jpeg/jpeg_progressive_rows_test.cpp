@@ -49,6 +49,18 @@ class TRecordingSink final : public TRowSink {
   std::vector<uint8_t> fNext;
 };
 
+// A stream that cannot lend its bytes: readers must copy them.
+class TCopyingStream final : public TImgStream {
+ public:
+  explicit TCopyingStream(const TBytes& bytes) : fInner(TImgMemStream::View(bytes)) {}
+  int64_t Read(void* buffer, int64_t count) override { return fInner.Read(buffer, count); }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override { return fInner.Seek(offset, origin); }
+  int64_t Size() override { return fInner.Size(); }
+
+ private:
+  TImgMemStream fInner;
+};
+
 struct TOutcome {
   int rows = 0;
   bool aborted = false;
@@ -137,14 +149,18 @@ std::vector<std::vector<jpeg_scan_info>> ColourScripts() {
 }
 
 TEST(JpegProgressiveRows, RowsEqualAnOrdinaryDecodeForEveryScanScript) {
-  const auto colour = PhotoLikeSamples(77, 61, 3, 1);
+  const auto colour = PhotoLikeSamples(240, 180, 3, 1);
   const auto scripts = ColourScripts();
   for (size_t i = 0; i < scripts.size(); ++i) {
-    const TBytes jpeg = EncodeProgressiveJpeg(77, 61, 3, JCS_RGB, colour, scripts[i]);
-    TImgMemStream stream = TImgMemStream::View(jpeg);
-    EXPECT_EQ(CountProgressiveScans(stream),
-              scripts[i].empty() ? 10 : static_cast<int>(scripts[i].size()));
-    EXPECT_EQ(stream.Position(), 0);
+    const TBytes jpeg = EncodeProgressiveJpeg(240, 180, 3, JCS_RGB, colour, scripts[i]);
+    ASSERT_GT(jpeg.size(), 16384u);  // more than a copying reader's buffer holds
+    const int scans = scripts[i].empty() ? 10 : static_cast<int>(scripts[i].size());
+    TImgMemStream lending = TImgMemStream::View(jpeg);
+    EXPECT_EQ(CountProgressiveScans(lending), scans);
+    EXPECT_EQ(lending.Position(), 0);
+    TCopyingStream copying(jpeg);
+    EXPECT_EQ(CountProgressiveScans(copying), scans);
+    EXPECT_EQ(copying.Position(), 0);
     ExpectSameRows(jpeg, "script " + std::to_string(i));
   }
   const auto grey = PhotoLikeSamples(40, 90, 1, 2);
