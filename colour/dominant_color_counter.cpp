@@ -271,10 +271,11 @@ void TDominantColorCounter24::AddRow(const std::uint8_t* row, int width) {
 
 std::uint32_t TDominantColorCounter24::SpilledSoleLeader() const {
   const std::vector<std::uint32_t>& keys = fLeaders->Keys();
-  if (keys.size() != 1) return kNoKey;
-  const std::uint16_t count =
-      reinterpret_cast<const std::uint16_t*>(fCounts->Data())[SlotOfKey(keys.front())];
-  return count == kSpilled ? keys.front() : kNoKey;
+  return keys.size() == 1 && SlotValue(keys.front()) == kSpilled ? keys.front() : kNoKey;
+}
+
+std::uint16_t TDominantColorCounter24::SlotValue(std::uint32_t key) const {
+  return reinterpret_cast<const std::uint16_t*>(fCounts->Data())[SlotOfKey(key)];
 }
 
 void TDominantColorCounter24::AddRepeated(const std::uint8_t* pixel, std::uint64_t n) {
@@ -290,16 +291,8 @@ void TDominantColorCounter24::AddRepeated(const std::uint8_t* pixel, std::uint64
 TColorCount TDominantColorCounter24::Result() const {
   const std::vector<std::uint32_t>& keys = fLeaders->Keys();
   if (keys.empty()) return {};
-  std::uint32_t winner = keys.front();
-  if (keys.size() > 1) {
-    // The hash walk visits a bucket's colours in the order they were first met.
-    const auto* met = reinterpret_cast<const std::uint32_t*>(fFirstMet->Data());
-    for (std::uint64_t i = 0; i < fMetCount; ++i)
-      if (fLeaders->Has(met[i])) {
-        winner = met[i];
-        break;
-      }
-  }
+  // The hash walk visits a bucket's colours in the order they were first met.
+  const std::uint32_t winner = keys.size() == 1 ? keys.front() : FirstMetOf(keys, {this});
   return TColorCount{ColorOfKey(winner), fLeaders->Count()};
 }
 
@@ -308,8 +301,7 @@ void TDominantColorCounter24::StartBatch(std::uint64_t firstRow) {
 }
 
 std::uint64_t TDominantColorCounter24::CountOf(std::uint32_t key) const {
-  const std::uint16_t count =
-      reinterpret_cast<const std::uint16_t*>(fCounts->Data())[SlotOfKey(key)];
+  const std::uint16_t count = SlotValue(key);
   return count == kSpilled ? fSpilled->Get(key) : count;
 }
 
@@ -327,7 +319,9 @@ void TDominantColorCounter24::FindFirstMet(const std::vector<std::uint32_t>& key
     const auto found = std::find(keys.begin(), keys.end(), met[i]);
     if (found == keys.end()) continue;
     // The batch that met it: the last one starting at or before this place in the list.
-    while (batch + 1 != fBatchStarts.end() && (batch + 1)->metCount <= i) ++batch;
+    while (batch != fBatchStarts.end() && batch + 1 != fBatchStarts.end() &&
+           (batch + 1)->metCount <= i)
+      ++batch;
     const bool batched = batch != fBatchStarts.end() && batch->metCount <= i;
     const std::uint64_t firstRow = batched ? batch->firstRow : 0;
     TPlace& place = places[static_cast<std::size_t>(found - keys.begin())];
@@ -335,15 +329,14 @@ void TDominantColorCounter24::FindFirstMet(const std::vector<std::uint32_t>& key
   }
 }
 
-std::uint32_t TDominantColorCounter24::FirstMetOf(const std::vector<std::uint32_t>& keys,
-                                                  const TDominantColorCounter24& a,
-                                                  const TDominantColorCounter24& b) {
+std::uint32_t TDominantColorCounter24::FirstMetOf(
+    const std::vector<std::uint32_t>& keys,
+    std::initializer_list<const TDominantColorCounter24*> counters) {
   // Batches are disjoint runs of rows, so the first rows of their batches order colours met
   // by different counters, and the order of one counter's list orders those of one batch.
   constexpr std::uint64_t kNever = ~std::uint64_t{0};
   std::vector<TPlace> places(keys.size(), TPlace{kNever, kNever});
-  a.FindFirstMet(keys, places);
-  b.FindFirstMet(keys, places);
+  for (const TDominantColorCounter24* counter : counters) counter->FindFirstMet(keys, places);
   const auto first = std::min_element(places.begin(), places.end());
   return keys[static_cast<std::size_t>(first - places.begin())];
 }
@@ -371,7 +364,7 @@ TColorCount TDominantColorCounter24::MergedResult(const TDominantColorCounter24&
   }
   const std::vector<std::uint32_t>& keys = leaders.Keys();
   if (keys.empty()) return {};
-  const std::uint32_t winner = keys.size() == 1 ? keys.front() : FirstMetOf(keys, a, b);
+  const std::uint32_t winner = keys.size() == 1 ? keys.front() : FirstMetOf(keys, {&a, &b});
   return TColorCount{ColorOfKey(winner), leaders.Count()};
 }
 

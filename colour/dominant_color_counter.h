@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -81,14 +82,15 @@ class TDominantColorCounter24 {
 
   // The leader when it is alone and counts past its 16-bit counter; none otherwise.
   std::uint32_t SpilledSoleLeader() const;
+  // The key's 16-bit counter: its count, or kSpilled once the side table holds it.
+  std::uint16_t SlotValue(std::uint32_t key) const;
   std::uint64_t CountOf(std::uint32_t key) const;
   const std::uint32_t* MetList() const;
   // The places of keys, all of one bucket; keys never met keep their place.
   void FindFirstMet(const std::vector<std::uint32_t>& keys, std::vector<TPlace>& places) const;
-  // The key of keys, all of one bucket, that either counter met first.
+  // The key of keys, all of one bucket, that any of the counters met first.
   static std::uint32_t FirstMetOf(const std::vector<std::uint32_t>& keys,
-                                  const TDominantColorCounter24& a,
-                                  const TDominantColorCounter24& b);
+                                  std::initializer_list<const TDominantColorCounter24*> counters);
 
   std::unique_ptr<TZeroedBlock> fCounts;    // 2^24 16-bit counts
   std::unique_ptr<TZeroedBlock> fFirstMet;  // every colour met, in the order first met

@@ -33,7 +33,7 @@ bool TDominantColorSink::Begin(int width, int height, TImgPixelFormat format) {
     if (helper->IsReady()) {
       fHelperCounter24 = std::move(helper);
       fPipe->SetHelper([this](uint8_t* rows, int count, int64_t firstRow) {
-        HelpCountRows(rows, count, firstRow);
+        CountBatch(*fHelperCounter24, rows, count, firstRow);
       });
     }
   }
@@ -64,13 +64,13 @@ void TDominantColorSink::CountRows(const uint8_t* rows, int count, int64_t first
     for (int r = 0; r < count; ++r, rows += fRowBytes) fCounter1.AddRow(rows, fWidth);
     return;
   }
-  fCounter24->StartBatch(static_cast<uint64_t>(firstRow));
-  for (int r = 0; r < count; ++r, rows += fRowBytes) fCounter24->AddRow(rows, fWidth);
+  CountBatch(*fCounter24, rows, count, firstRow);
 }
 
-void TDominantColorSink::HelpCountRows(const uint8_t* rows, int count, int64_t firstRow) {
-  fHelperCounter24->StartBatch(static_cast<uint64_t>(firstRow));
-  for (int r = 0; r < count; ++r, rows += fRowBytes) fHelperCounter24->AddRow(rows, fWidth);
+void TDominantColorSink::CountBatch(TDominantColorCounter24& counter, const uint8_t* rows,
+                                    int count, int64_t firstRow) const {
+  counter.StartBatch(static_cast<uint64_t>(firstRow));
+  for (int r = 0; r < count; ++r, rows += fRowBytes) counter.AddRow(rows, fWidth);
 }
 
 std::optional<TColorCount> TDominantColorSink::Finish() {

@@ -34,8 +34,6 @@ class TDominantColorSink final : public TRowSink {
   int Width() const { return fWidth; }
   int Height() const { return fHeight; }
   bool RunsWorker() const { return fPipe && fPipe->RunsWorker(); }
-  // Whether the reader's thread has counted some of the rows.
-  bool ReaderHelped() const { return fPipe && fPipe->HelpedBatches() > 0; }
 
   // Counts the rows never committed as zero rows and gives the most frequent colour; none when
   // nothing began or the counting failed. Call once, after the reader is done.
@@ -43,7 +41,9 @@ class TDominantColorSink final : public TRowSink {
 
  private:
   void CountRows(const uint8_t* rows, int count, int64_t firstRow);
-  void HelpCountRows(const uint8_t* rows, int count, int64_t firstRow);
+  // One batch of 24-bit rows into the worker's or the reader's thread's counter.
+  void CountBatch(TDominantColorCounter24& counter, const uint8_t* rows, int count,
+                  int64_t firstRow) const;
 
   TThreading fThreading;
   int fWidth = 0;
