@@ -22,17 +22,23 @@ class FileHandle : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return fDir.Path(name); }
 
+  // A regular file of ten digits, a pipe and a folder, all named like pictures.
+  struct TPlaces {
+    std::string file, fifo, folder;
+  };
+  TPlaces MakeFileFifoAndFolder(const std::string& fileName) const {
+    TPlaces places{Path(fileName), Path("pipe.jpg"), Path("folder.jpg")};
+    std::ofstream(places.file) << "0123456789";
+    EXPECT_EQ(0, mkfifo(places.fifo.c_str(), 0600));
+    fs::create_directory(places.folder);
+    return places;
+  }
+
   test::TTempDir fDir{"tw-file-handle"};
 };
 
 TEST_F(FileHandle, OpensOnlyRegularFiles) {
-  const std::string file = Path("file.jpg");
-  std::ofstream(file) << "0123456789";
-  const std::string fifo = Path("pipe.jpg");
-  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  const std::string folder = Path("folder.jpg");
-  fs::create_directory(folder);
-
+  const auto [file, fifo, folder] = MakeFileFifoAndFolder("file.jpg");
   std::string error;
   auto handle = TFileHandle::OpenForReading(file, error);
   ASSERT_NE(handle, nullptr);
@@ -65,12 +71,7 @@ TEST_F(FileHandle, ReadsAtPositionsInAnyOrder) {
 TEST_F(FileHandle, AKnownFileReplacedMeanwhileReadsShortOrNothing) {
   // The size comes from the caller's stat; whatever stands at the path by the time it is
   // opened is read no further than that, and a pipe or a folder gives nothing, at once.
-  const std::string grown = Path("grown.jpg");
-  std::ofstream(grown) << "0123456789";
-  const std::string fifo = Path("pipe.jpg");
-  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-  const std::string folder = Path("folder.jpg");
-  fs::create_directory(folder);
+  const auto [grown, fifo, folder] = MakeFileFifoAndFolder("grown.jpg");
   char buffer[16] = {};
   std::string error;
   auto handle = TFileHandle::OpenKnownRegularFile(grown, 4, error);
