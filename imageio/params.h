@@ -12,6 +12,7 @@
 #include "imageio/bitmap.h"
 #include "imageio/iptc_list.h"
 #include "imageio/marker_list.h"
+#include "imageio/memory_budget.h"
 
 namespace tw {
 
@@ -283,6 +284,9 @@ class TIOParamsVals {
   // filling the bitmap (unowned; none by default). Not part of what a read leaves behind.
   TRowSink* RowSink() const { return fRowSink; }
   void SetRowSink(TRowSink* sink) { fRowSink = sink; }
+  // The memory the current decode may hold at once (one budget per IO object, so per
+  // request). Not part of what a read leaves behind.
+  TMemoryBudget& MemoryBudget() { return fMemoryBudget; }
 
   TW_PROPERTY(std::u16string, FileName, u"")
   TW_PROPERTY(int, FileType, 0)
@@ -438,6 +442,7 @@ class TIOParamsVals {
 
   TImageIO* fOwner = nullptr;    // unowned
   TRowSink* fRowSink = nullptr;  // unowned
+  TMemoryBudget fMemoryBudget;
   std::function<void(int, int)> fOnResolution;
   int fDpiX = 300;
   int fDpiY = 300;
