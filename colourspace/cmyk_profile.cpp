@@ -34,6 +34,7 @@ TCMYKTransformState::TCMYKTransformState() {
 }
 
 bool TCMYKTransformState::Init(std::span<const unsigned char> compressedProfile, size_t rawSize) {
+  const std::lock_guard lock(fLock);
   if (fStatus == TStatus::untried)
     fStatus = Build(compressedProfile, rawSize) ? TStatus::usable : TStatus::unusable;
   return fStatus == TStatus::usable;
@@ -54,6 +55,12 @@ bool TCMYKTransformState::Build(std::span<const unsigned char> compressedProfile
   return toRGB;
 }
 
+bool TCMYKTransformState::CMYKRowToBGR(const uint8_t* source, uint8_t* dest, int count) {
+  const std::lock_guard lock(fLock);
+  if (fStatus != TStatus::usable) return false;
+  return fCMYK.Transform(fSRGB, csCMYK, csBGR, 0, 0, source, dest, count);
+}
+
 bool InitCMYKProfile() {
   return SharedState().Init({kBuiltinCmykProfileZ, kBuiltinCmykProfileZSize},
                             kBuiltinCmykProfileZRawSize);
@@ -64,6 +71,10 @@ TImgICC& SharedCMYKProfile() {
 }
 TImgICC& SharedSRGBProfile() {
   return SharedState().SRGB();
+}
+
+bool SharedCMYKRowToBGR(const uint8_t* source, uint8_t* dest, int count) {
+  return SharedState().CMYKRowToBGR(source, dest, count);
 }
 
 }  // namespace tw

@@ -1,7 +1,6 @@
 #include "colourspace/cmyk_to_rgb.h"
 
 #include "colourspace/cmyk_profile.h"
-#include "icc/img_icc.h"
 #include "imageio/global_settings.h"
 
 namespace tw {
@@ -12,8 +11,7 @@ bool ProfileInUse() {
 }
 
 bool TransformThroughProfile(const uint8_t* source, uint8_t* dest, int count) {
-  return SharedCMYKProfile().Transform(SharedSRGBProfile(), csCMYK, csBGR, 0, 0, source, dest,
-                                       count);
+  return SharedCMYKRowToBGR(source, dest, count);
 }
 
 void RowByFormula(const uint8_t* source, uint8_t* dest, int count) {

@@ -15,7 +15,7 @@
 #include "imageio/global_settings.h"
 #include "imageio/wide_file_stream.h"
 #include "platform/file_handle.h"
-#include "platform/utf.h"
+#include "platform/file_name.h"
 
 namespace tw {
 namespace {
@@ -310,7 +310,7 @@ int DetectStreamType(TImgStream& stream) {
 }
 
 std::string FileExtensionOf(const std::u16string& fileName) {
-  const std::string name = Utf16ToUtf8(fileName);
+  const std::string name = NativeFileName(fileName);
   const size_t slash = name.find_last_of('/');
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
@@ -318,7 +318,7 @@ std::string FileExtensionOf(const std::u16string& fileName) {
 }
 
 int DetectFileType(const std::u16string& fileName, bool verifyExtension) {
-  if (fileName.empty() || !IsExistingRegularFile(Utf16ToUtf8(fileName))) return 0;
+  if (fileName.empty() || !IsExistingRegularFile(NativeFileName(fileName))) return 0;
   std::unique_ptr<TImgWideFileStream> file;
   try {
     file = std::make_unique<TImgWideFileStream>(fileName);

@@ -88,6 +88,7 @@ TImageIO::~TImageIO() = default;
 TProgressRec TImageIO::ForwardingProgress() {
   TProgressRec progress(fAborting);
   progress.Sender = this;
+  progress.StopRequest = fStopRequest;
   progress.fOnProgress = [this](TImageIO*, int percent) {
     if (OnProgress) OnProgress(this, percent);
   };

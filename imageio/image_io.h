@@ -3,6 +3,7 @@
 // for the parameters only or for the whole picture.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ class TImageIO {
   TImgBitmap& ImgBitmap() { return *fImgBitmap; }
   TImageView* AttachedView() const { return fAttachedView; }
   bool Aborting() const { return fAborting; }
+  // A flag another thread may set to stop the loads of this object (unowned; none: loads
+  // run to their end).
+  void SetStopRequest(const std::atomic<bool>* stop) { fStopRequest = stop; }
 
   // The parameters road: never throws; afterwards Params().FileType() is the code read, or 0.
   void ParamsFromFile(const std::u16string& fileName);
@@ -68,6 +72,7 @@ class TImageIO {
   TImgBitmap* fImgBitmap = nullptr;        // unowned when attached to a view
   TImageView* fAttachedView = nullptr;     // unowned
   bool fAborting = false;
+  const std::atomic<bool>* fStopRequest = nullptr;  // unowned
 };
 
 }  // namespace tw

@@ -25,10 +25,10 @@ class TImageView {
     fDpiX = dpiX;
     fDpiY = dpiY;
   }
-  // True when no image was set, or when both sides are below 2 pixels (1 x 1 is empty).
+  // True when the load set no image or the image has no pixels; a 1 x 1 picture is a picture.
   bool IsEmpty2() const { return IsEmpty2(fBitmap.Width(), fBitmap.Height()); }
   // The same for a picture of that size that went elsewhere than the bitmap.
-  bool IsEmpty2(int width, int height) const { return !fHasImage || (width < 2 && height < 2); }
+  bool IsEmpty2(int width, int height) const { return !fHasImage || width < 1 || height < 1; }
 
  private:
   TImgBitmap fBitmap;

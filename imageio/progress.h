@@ -2,6 +2,7 @@
 // reader reports failure to its caller.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -20,9 +21,14 @@ struct TProgressRec {
   double per1 = 0;
   double per2 = 0;
   bool* Aborting = nullptr;  // unowned: the calling IO object's flag; never null in use
+  // Unowned, may be null: set from another thread when the decode is to stop (the host is
+  // unloading the plugin). A stop reads as an abort.
+  const std::atomic<bool>* StopRequest = nullptr;
 
   explicit TProgressRec(bool& aborting) : Aborting(&aborting) {}
-  bool IsAborting() const { return *Aborting; }
+  bool IsAborting() const {
+    return *Aborting || (StopRequest != nullptr && StopRequest->load(std::memory_order_relaxed));
+  }
   void Abort() const { *Aborting = true; }
   void Report(int percent) const {
     if (fOnProgress) fOnProgress(Sender, percent);

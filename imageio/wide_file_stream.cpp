@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "imageio/errors.h"
-#include "platform/utf.h"
+#include "platform/file_name.h"
 
 namespace tw {
 
 TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName) {
-  const std::string path = Utf16ToUtf8(fileName);
+  const std::string path = NativeFileName(fileName);
   std::string error;
   fFile = TFileHandle::OpenForReading(path, error);
   if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);
 }
 
 TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName, int64_t size) {
-  const std::string path = Utf16ToUtf8(fileName);
+  const std::string path = NativeFileName(fileName);
   std::string error;
   fFile = TFileHandle::OpenKnownRegularFile(path, size, error);
   if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);

@@ -1,8 +1,10 @@
 // The library's seven entry points for the host file manager. Each one catches everything:
 // no error may reach the host. The plugin's state comes and goes with the library
 // (plugin/plugin_state.cpp).
+#include <optional>
 #include <string>
 
+#include "platform/file_name.h"
 #include "platform/utf.h"
 #include "plugin/field_table.h"
 #include "plugin/plugin_state.h"
@@ -29,18 +31,22 @@ TW_EXPORT int ContentGetValueW(const char16_t* FileName, int FieldIndex, int /*U
                                void* FieldValue, int maxlen, int Flags) {
   try {
     if (FileName == nullptr) return tw::kResultFieldEmpty;
-    return tw::GetFieldValue(tw::Utf16FromHost(FileName), FieldIndex, FieldValue, maxlen, Flags);
+    const std::optional<std::u16string> name =
+        tw::FileNameFromHostUnits(tw::Utf16FromHost(FileName));
+    if (!name) return tw::kResultFieldEmpty;
+    return tw::GetFieldValue(*name, FieldIndex, FieldValue, maxlen, Flags);
   } catch (...) {
     return tw::kResultFieldEmpty;
   }
 }
 
-TW_EXPORT int ContentGetValue(const char* FileName, int FieldIndex, int UnitIndex, void* FieldValue,
-                              int maxlen, int Flags) {
+TW_EXPORT int ContentGetValue(const char* FileName, int FieldIndex, int /*UnitIndex*/,
+                              void* FieldValue, int maxlen, int Flags) {
   try {
     if (FileName == nullptr) return tw::kResultFieldEmpty;
-    const std::u16string wideName = tw::Utf8ToUtf16(FileName);
-    return ContentGetValueW(wideName.c_str(), FieldIndex, UnitIndex, FieldValue, maxlen, Flags);
+    // The bytes are the name: none of them is lost or replaced on the way to the file.
+    return tw::GetFieldValue(tw::FileNameFromHostBytes(FileName), FieldIndex, FieldValue, maxlen,
+                             Flags);
   } catch (...) {
     return tw::kResultFieldEmpty;
   }

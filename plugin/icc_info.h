@@ -22,6 +22,12 @@ struct TICCInfo {
   THSV HSV;
   double MostColorPercent = 0;
   std::u16string InteropIndex;
+  // The picture was decoded and gave no colour (unsupported or damaged pixels, more memory
+  // than a decode may have): the colour fields stay empty for this file until it changes.
+  bool ColorFailed = false;
+
+  // Whether a colour request needs no decode: the colour is known or known not to exist.
+  bool ColorSettled() const { return !MostColor.empty() || ColorFailed; }
 };
 
 }  // namespace tw

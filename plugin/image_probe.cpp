@@ -40,14 +40,20 @@ bool ReadImageInfo(const std::u16string& path, const TFileStamp& stamp, TICCInfo
   }
 }
 
-bool ReadDominantColor(const std::u16string& path, double& percent, TRGB& color) {
+bool ReadDominantColor(const std::u16string& path, double& percent, TRGB& color,
+                       const std::atomic<bool>* stop) {
   // Declared before the view, so that it outlives the loader that points at it.
   TDominantColorSink sink;
   TImageView view;
   TIOParamsVals& params = view.IO().Params();
   params.SetRowSink(&sink);
+  view.IO().SetStopRequest(stop);
   view.IO().LoadFromFileAuto(path);
   params.SetRowSink(nullptr);
+  // A load that gave up (unsupported or damaged pixels, no memory) has no picture to count,
+  // whatever storage it set up before it stopped.
+  if (view.IO().Aborting()) return false;
+  if (stop != nullptr && stop->load()) return false;
   if (!sink.HasBegun()) {
     // The reader kept the picture in the bitmap.
     if (view.IsEmpty2()) return false;

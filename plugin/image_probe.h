@@ -2,6 +2,7 @@
 // size, interoperability index) and the dominant colour of its decoded picture.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "imageio/bitmap.h"
@@ -16,9 +17,10 @@ namespace tw {
 bool ReadImageInfo(const std::u16string& path, const TFileStamp& stamp, TICCInfo& info);
 
 // Decodes the whole picture and counts its most frequent colour into color (pass it black);
-// percent gets that colour's share of the pixels. False when the picture decodes to nothing
-// (or to a single pixel). Errors of the loader (a file that cannot be opened, memory) pass
-// out as exceptions.
-bool ReadDominantColor(const std::u16string& path, double& percent, TRGB& color);
+// percent gets that colour's share of the pixels. False when the load gave no picture.
+// Errors of the loader (a file that cannot be opened, memory) pass out as exceptions. A set
+// `stop` (may be null) ends the decode early, with false.
+bool ReadDominantColor(const std::u16string& path, double& percent, TRGB& color,
+                       const std::atomic<bool>* stop = nullptr);
 
 }  // namespace tw

@@ -12,6 +12,16 @@ namespace {
 // gLibraryLifetime below is defined after them and therefore destroyed before them.
 constinit std::mutex gPluginLock;
 constinit std::unique_ptr<TInfoCache> gInfoCache;
+TColorJobs gColorJobs;
+
+// Decodes stopped by unloading end at their next row; a slower one is not waited for longer.
+constexpr std::chrono::milliseconds kStopPatience{100};
+
+void StopEverything() {
+  std::unique_lock lock(gPluginLock);
+  gInfoCache.reset();
+  gColorJobs.StopAll(lock, kStopPatience);
+}
 
 }  // namespace
 
@@ -24,6 +34,10 @@ TInfoCache& InfoCache() {
   return *gInfoCache;
 }
 
+TColorJobs& ColorJobs() {
+  return gColorJobs;
+}
+
 void PluginAttach() {
   const std::lock_guard lock(gPluginLock);
   InfoCache();
@@ -31,8 +45,7 @@ void PluginAttach() {
 }
 
 void PluginDetach() {
-  const std::lock_guard lock(gPluginLock);
-  gInfoCache.reset();
+  StopEverything();
 }
 
 void PluginStateChanged(int state) {
@@ -41,14 +54,14 @@ void PluginStateChanged(int state) {
 }
 
 void PluginUnloading() {
-  const std::lock_guard lock(gPluginLock);
-  gInfoCache.reset();
+  StopEverything();
 }
 
 namespace {
 
 // Created when the library is loaded and destroyed when it is unloaded: the cache goes
-// first, then (with the library's other static objects) the colour names and the lock.
+// first, then (with the library's other static objects) the colour jobs, the colour names
+// and the lock.
 class TLibraryLifetime {
  public:
   TLibraryLifetime() noexcept {

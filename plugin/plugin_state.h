@@ -1,9 +1,11 @@
-// The plugin's process-wide state: PluginLock, which serialises every request, and
-// InfoCache, which lives from the library's load until the host's unloading call.
+// The plugin's process-wide state: PluginLock, which guards the shared state for short
+// moments (never a decode), InfoCache, which lives from the library's load until the host's
+// unloading call, and the colour computations in progress.
 #pragma once
 
 #include <mutex>
 
+#include "plugin/color_jobs.h"
 #include "plugin/info_cache.h"
 
 namespace tw {
@@ -14,16 +16,20 @@ std::mutex& PluginLock();
 // PluginLock while using it.
 TInfoCache& InfoCache();
 
+// The colour computations in progress. Hold PluginLock while using it.
+TColorJobs& ColorJobs();
+
 // Library load (run by a static object of the library): creates the cache and the colour
 // name table.
 void PluginAttach();
-// Library unload: destroys the cache; the colour name table and the lock go with the
+// Library unload: as the unloading call; the colour name table and the lock go with the
 // library's static objects afterwards.
 void PluginDetach();
 
 // The host's state notification: a new directory flushes a cache of 5000 paths or more.
 void PluginStateChanged(int state);
-// The host's unloading call: destroys the cache with its entries.
+// The host's unloading call: destroys the cache with its entries and stops the colour
+// computations in progress, waiting for them at most a tenth of a second.
 void PluginUnloading();
 
 }  // namespace tw

@@ -1,12 +1,13 @@
 #include "plugin/value_request.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "colour/hsv.h"
 #include "colour/name_dominant_color.h"
+#include "platform/file_name.h"
 #include "platform/file_stamp.h"
 #include "platform/locale_format.h"
-#include "platform/utf.h"
 #include "plugin/field_format.h"
 #include "plugin/field_table.h"
 #include "plugin/icc_info.h"
@@ -17,51 +18,49 @@ namespace tw {
 
 namespace {
 
-// The parameters of the file: from the cache while the file is unchanged, else read and
-// cached. False when the file has none.
-bool ObtainImageInfo(const std::u16string& fileName, const TFileStamp& stamp, TICCInfo& info) {
-  if (stamp.Found && InfoCache().Lookup(fileName, stamp.DateTime, stamp.Size, info)) return true;
-  if (!ReadImageInfo(fileName, stamp, info)) return false;
-  if (stamp.Found) {
-    try {
-      InfoCache().Store(fileName, info, stamp.DateTime, stamp.Size);
-    } catch (...) {
-      // Not caching costs a second read later; the request still has its values.
-    }
-  }
-  return true;
-}
+std::atomic<TColorDecodeObserver> gColorDecodeObserver{nullptr};
 
-// Decodes the picture and puts its dominant colour into info. A picture that cannot be
-// decoded, or whose loading fails, leaves the colour members zero and caches nothing.
-void ComputeDominantColor(const std::u16string& fileName, const TFileStamp& stamp, TICCInfo& info) {
-  TRGB color{};
-  double percent = 0;
-  bool decoded = false;
-  try {
-    decoded = ReadDominantColor(fileName, percent, color);
-  } catch (...) {
-    decoded = false;
-  }
-  if (!decoded) return;
-  info.MostColor = FormatColorCode(color);
-  info.MostColorPercent = percent;
-  info.RGB = color;
-  info.HSV = ConvertRGBToHSV(color);
+// Stores the record for the unchanged file; a file without a directory entry is not cached.
+// Holds PluginLock through `lock`.
+void StoreInCache(const std::u16string& fileName, const TFileStamp& stamp, const TICCInfo& info) {
   if (!stamp.Found) return;
   try {
     InfoCache().Store(fileName, info, stamp.DateTime, stamp.Size);
   } catch (...) {
-    // The colour is computed again next time; this request still answers with it.
+    // Not caching costs a second read later; the request still has its values.
   }
+}
+
+// Decodes the picture and puts its dominant colour into info, or marks that it has none.
+// Runs without PluginLock; `stop` ends the decode early.
+void ComputeDominantColor(const std::u16string& fileName, TICCInfo& info,
+                          const std::atomic<bool>& stop) {
+  TRGB color{};
+  double percent = 0;
+  bool decoded = false;
+  try {
+    decoded = ReadDominantColor(fileName, percent, color, &stop);
+  } catch (...) {
+    decoded = false;
+  }
+  if (!decoded) {
+    info.ColorFailed = true;
+    return;
+  }
+  info.MostColor = FormatColorCode(color);
+  info.MostColorPercent = percent;
+  info.RGB = color;
+  info.HSV = ConvertRGBToHSV(color);
 }
 
 std::u16string ColorName(const TICCInfo& info, TNameMode mode) {
   return NameDominantColor(info.MostColor, info.RGB, info.HSV, mode);
 }
 
-// Writes the field; false when the buffer is too small to hold its essential part.
+// Writes the field; false when it has no value (a colour field without colour) or the buffer
+// is too small to hold its essential part.
 bool WriteField(uint32_t fieldIndex, const TICCInfo& info, TValueBuffer& buffer) {
+  if (IsColorField(static_cast<int>(fieldIndex)) && info.MostColor.empty()) return false;
   switch (fieldIndex) {
     case fiHasICCProfile:
       return buffer.WriteInt32(info.HaveICC ? 1 : 0);
@@ -95,36 +94,82 @@ bool WriteField(uint32_t fieldIndex, const TICCInfo& info, TValueBuffer& buffer)
   }
 }
 
+int Answer(int fieldIndex, const TICCInfo& info, void* fieldValue, int maxlen) {
+  if (!IsKnownField(fieldIndex)) return kResultFieldEmpty;
+  TValueBuffer buffer(fieldValue, maxlen);
+  if (!WriteField(static_cast<uint32_t>(fieldIndex), info, buffer)) return kResultFieldEmpty;
+  return FieldTypes[static_cast<uint32_t>(fieldIndex)];
+}
+
+// Whether the cached record answers the field without reading the file.
+bool Answers(const TICCInfo* cached, int fieldIndex) {
+  return cached != nullptr && (!IsColorField(fieldIndex) || cached->ColorSettled());
+}
+
+// The colour of the file into info: computed by this request, or by the one already computing
+// it, which this request waits for. Called and returns with `lock` held; decodes without it.
+void ObtainDominantColor(std::unique_lock<std::mutex>& lock, const std::u16string& fileName,
+                         const TFileStamp& stamp, TICCInfo& info) {
+  while (const auto running = ColorJobs().Running(fileName)) {
+    ColorJobs().WaitFor(lock, running);
+    const TICCInfo* cached =
+        stamp.Found ? InfoCache().Find(fileName, stamp.DateTime, stamp.Size) : nullptr;
+    if (cached != nullptr && cached->ColorSettled()) {
+      info = *cached;
+      return;
+    }
+  }
+  const auto job = ColorJobs().Start(fileName);
+  lock.unlock();
+  if (const TColorDecodeObserver observer = gColorDecodeObserver.load()) observer(fileName);
+  // The file may have become unreadable since its parameters were cached.
+  bool readable = false;
+  try {
+    readable = ReadImageInfo(fileName, stamp, info);
+    if (readable) ComputeDominantColor(fileName, info, job->Stop);
+  } catch (...) {
+    readable = false;
+  }
+  lock.lock();
+  // A decode stopped by unloading says nothing about the file.
+  if (readable && !job->Stop) StoreInCache(fileName, stamp, info);
+  if (!readable) info = TICCInfo{};
+  ColorJobs().Finish(fileName, job);
+}
+
 }  // namespace
+
+void SetColorDecodeObserver(TColorDecodeObserver observer) {
+  gColorDecodeObserver = observer;
+}
 
 int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldValue, int maxlen,
                   int flags) {
-  const std::lock_guard lock(PluginLock());
+  // Answered before anything else: a host asks this from its window's thread.
   if (IsColorField(fieldIndex) && (flags & kFlagDelayIfSlow) != 0) return kResultDelayed;
 
-  const TFileStamp stamp = ReadFileStamp(Utf16ToUtf8(fileName));
+  const TFileStamp stamp = ReadFileStamp(NativeFileName(fileName));
+  std::unique_lock lock(PluginLock());
   // A value the cache holds for the unchanged file is written straight from its entry.
-  const TICCInfo* answer =
+  const TICCInfo* cached =
       stamp.Found ? InfoCache().Find(fileName, stamp.DateTime, stamp.Size) : nullptr;
-  TICCInfo info;
-  if (answer == nullptr || (IsColorField(fieldIndex) && answer->MostColor.empty())) {
-    if (answer != nullptr) {
-      info = *answer;
-    } else if (!ObtainImageInfo(fileName, stamp, info)) {
-      return kResultFieldEmpty;
-    }
-    if (IsColorField(fieldIndex) && info.MostColor.empty()) {
-      // The file may have become unreadable since its parameters were cached.
-      if (!ReadImageInfo(fileName, stamp, info)) return kResultFieldEmpty;
-      ComputeDominantColor(fileName, stamp, info);
-    }
-    answer = &info;
-  }
+  if (Answers(cached, fieldIndex)) return Answer(fieldIndex, *cached, fieldValue, maxlen);
 
-  if (!IsKnownField(fieldIndex)) return kResultFieldEmpty;
-  TValueBuffer buffer(fieldValue, maxlen);
-  if (!WriteField(static_cast<uint32_t>(fieldIndex), *answer, buffer)) return kResultFieldEmpty;
-  return FieldTypes[static_cast<uint32_t>(fieldIndex)];
+  TICCInfo info;
+  if (cached != nullptr) {
+    info = *cached;
+  } else {
+    lock.unlock();
+    if (!ReadImageInfo(fileName, stamp, info)) return kResultFieldEmpty;
+    lock.lock();
+    StoreInCache(fileName, stamp, info);
+  }
+  if (IsColorField(fieldIndex)) {
+    ObtainDominantColor(lock, fileName, stamp, info);
+    if (!info.ColorSettled()) return kResultFieldEmpty;
+  }
+  lock.unlock();
+  return Answer(fieldIndex, info, fieldValue, maxlen);
 }
 
 }  // namespace tw

@@ -12,4 +12,10 @@ namespace tw {
 int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldValue, int maxlen,
                   int flags);
 
+// Called on the requesting thread, without any lock held, as a colour decode of the file
+// begins (none by default). Lets a test hold a decode to see what other requests do
+// meanwhile; set it while no request runs.
+using TColorDecodeObserver = void (*)(const std::u16string& fileName);
+void SetColorDecodeObserver(TColorDecodeObserver observer);
+
 }  // namespace tw

@@ -130,14 +130,20 @@ TEST_F(ImageIOTest, GrayJpegDecodesToEqualChannels) {
   }
 }
 
-TEST(ImageView, OneByOneCountsAsEmptyButOneByNDoesNot) {
+TEST(ImageView, EmptyMeansNothingLoadedNeverASize) {
   TImageView view;
   EXPECT_TRUE(view.IsEmpty2());
   ASSERT_TRUE(view.ImgBitmap().Allocate(1, 1, pf24RGB));
+  EXPECT_TRUE(view.IsEmpty2()) << "no load set the picture";
   view.ImageChange();
-  EXPECT_TRUE(view.IsEmpty2());
+  EXPECT_FALSE(view.IsEmpty2()) << "a 1 x 1 picture is a picture";
   ASSERT_TRUE(view.ImgBitmap().Allocate(1, 5, pf24RGB));
   EXPECT_FALSE(view.IsEmpty2());
+  view.ImgBitmap().FreeImage(true);
+  EXPECT_TRUE(view.IsEmpty2()) << "a load that gave no pixels";
+  EXPECT_FALSE(view.IsEmpty2(1, 1));
+  EXPECT_TRUE(view.IsEmpty2(0, 7));
+  EXPECT_TRUE(view.IsEmpty2(7, 0));
 }
 
 }  // namespace

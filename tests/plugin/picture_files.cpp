@@ -19,7 +19,7 @@ std::vector<uint8_t> RgbTiff(const TRgbPicture& picture) {
   ifd.Long(256, static_cast<uint32_t>(picture.width))
       .Long(257, static_cast<uint32_t>(picture.height))
       .Add(258, 3, {8, 8, 8})
-      .Short(259, 1)
+      .Short(259, picture.compression)
       .Short(262, 2)
       .Strips({strip})
       .Short(277, 3)

@@ -20,6 +20,9 @@ struct TRgbPicture {
   std::vector<TPixel> pixels;  // row by row from the top; missing pixels are black
   std::string interopIndex;    // written into an Interoperability directory when not empty
   std::vector<uint8_t> iccProfile;
+  // The Compression tag; the strip holds the pixels uncompressed whatever it says, so any
+  // other value gives a picture whose parameters read but whose pixels do not decode.
+  uint16_t compression = 1;
 };
 
 // The same byte count for the same number of pixels, whatever the width and height.

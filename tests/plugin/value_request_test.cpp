@@ -288,21 +288,42 @@ TEST_F(ValueRequest, DominantColourFields) {
   EXPECT_EQ(u"25.0 %", percent.Text(8));
 }
 
-TEST_F(ValueRequest, PictureThatCountsAsEmptyGivesZeroColourFields) {
-  // A single pixel is no picture to count: the colour stays unknown.
+TEST_F(ValueRequest, OnePixelPictureHasItsPixelAsColour) {
   const std::string path = WritePicture("dot.tif", PlainPicture(1, 1, {200, 10, 10}));
   REQUIRE_TIFF_PARAMETERS(path);
-  for (int round = 0; round < 2; ++round) {  // nothing cached: the second round decodes again
-    const TAnswer code = Ask(path, 5);
-    EXPECT_EQ(11, code.rc);
-    EXPECT_EQ(u"", code.Text());
-    EXPECT_EQ(u"000 000 000", Ask(path, 7).Text());
-    EXPECT_EQ(u"000 000 000", Ask(path, 8).Text());
-    const TAnswer percent = Ask(path, 9);
-    EXPECT_EQ(3, percent.rc);
-    EXPECT_EQ(0.0, percent.Double());
-    EXPECT_EQ(u"0.0 %", percent.Text(8));
+  EXPECT_EQ(u"#C80A0A", Ask(path, 5).Text());
+  EXPECT_EQ(u"200 010 010", Ask(path, 7).Text());
+  const TAnswer percent = Ask(path, 9);
+  EXPECT_EQ(3, percent.rc);
+  EXPECT_EQ(100.0, percent.Double());
+  EXPECT_EQ(u"100.0 %", percent.Text(8));
+}
+
+TEST_F(ValueRequest, PictureWithoutColourLeavesEveryColourFieldEmpty) {
+  // Compression 34676 is not read: the parameters answer, the pixels give no colour.
+  TRgbPicture undecodable = PlainPicture(4, 2, {0, 0, 0});
+  undecodable.compression = 34676;
+  const std::string path = WritePicture("sgilog.tif", undecodable);
+  REQUIRE_TIFF_PARAMETERS(path);
+  const time_t base = 1'600'000'000;
+  SetWriteTime(path, base);
+  for (int field = 5; field <= 11; ++field) {
+    const TAnswer answer = Ask(path, field);
+    EXPECT_EQ(-3, answer.rc) << field;
+    EXPECT_TRUE(answer.UntouchedFrom(0)) << field;
+    EXPECT_EQ(0, Ask(path, field, kHostMaxLen, 1).rc) << field << ": the delay flag still delays";
   }
+  EXPECT_EQ(4, Width(path));
+
+  // The failure is remembered for the unchanged file: a decodable picture of the same size
+  // under the same time is not decoded, but once its time changes it is.
+  WritePicture("sgilog.tif", PlainPicture(4, 2, {0, 0, 0}));
+  SetWriteTime(path, base);
+  EXPECT_EQ(-3, Ask(path, 5).rc);
+  EXPECT_EQ(-3, Ask(path, 9).rc);
+  SetWriteTime(path, base + 1);
+  EXPECT_EQ(u"#000000", Ask(path, 5).Text());
+  EXPECT_EQ(100.0, Ask(path, 9).Double());
 }
 
 TEST_F(ValueRequest, PercentTextUsesTheLocaleDecimalSeparator) {
@@ -313,12 +334,12 @@ TEST_F(ValueRequest, PercentTextUsesTheLocaleDecimalSeparator) {
   {
     tw::test::TCommaDecimalLocale comma;
     if (!comma.Active()) GTEST_SKIP() << "no locale with a decimal comma";
-    EXPECT_EQ(u"0,0 %", Ask(dot, 9).Text(8));
+    EXPECT_EQ(u"100,0 %", Ask(dot, 9).Text(8));
     if (pixels) {
       EXPECT_EQ(u"25,0 %", Ask(quarter, 9).Text(8));
     }
   }
-  EXPECT_EQ(u"0.0 %", Ask(dot, 9).Text(8));
+  EXPECT_EQ(u"100.0 %", Ask(dot, 9).Text(8));
 }
 
 TEST_F(ValueRequest, SmallBuffersAreNeverOverrun) {
@@ -327,17 +348,17 @@ TEST_F(ValueRequest, SmallBuffersAreNeverOverrun) {
   const std::string path = WritePicture("dot.tif", picture);
   REQUIRE_TIFF_PARAMETERS(path);
 
-  // Percent field: the double, then as much of "0.0 %" as fits, terminated.
+  // Percent field: the double, then as much of "100.0 %" as fits, terminated.
   for (int maxlen = 8; maxlen <= 24; ++maxlen) {
     const TAnswer answer = Ask(path, 9, maxlen);
     ASSERT_EQ(3, answer.rc) << maxlen;
-    EXPECT_EQ(0.0, answer.Double());
+    EXPECT_EQ(100.0, answer.Double());
     const int units = (maxlen - 8) / 2;
     if (units == 0) {
       EXPECT_TRUE(answer.UntouchedFrom(8)) << maxlen;
       continue;
     }
-    const std::u16string expected = std::u16string(u"0.0 %").substr(0, units - 1);
+    const std::u16string expected = std::u16string(u"100.0 %").substr(0, units - 1);
     EXPECT_EQ(expected, answer.Text(8)) << maxlen;
     EXPECT_TRUE(answer.UntouchedFrom(8 + 2 * (expected.size() + 1))) << maxlen;
   }
@@ -506,6 +527,26 @@ TEST_F(ValueRequest, NarrowAndWideEntryPointsAgree) {
   }
   if (Ask(path, 3).rc == -3) GTEST_SKIP() << "TIFF parameters cannot be read yet";
   EXPECT_EQ(u"R03", Ask8(path, 12).Text());
+}
+
+TEST_F(ValueRequest, NamesThatAreNotTextNeverReachAnotherFile) {
+  // "x\uFFFD.tif" exists; "x<0xFF>.tif" (not UTF-8) is another file, and a UTF-16 name with
+  // an unpaired surrogate names no file at all.
+  const std::string replacement = WritePicture("x\xEF\xBF\xBD.tif", PlainPicture(5, 1, {1, 2, 3}));
+  REQUIRE_TIFF_PARAMETERS(replacement);
+  EXPECT_EQ(5, Ask8(replacement, 3).Int());
+  const std::string raw = PathOf("x\xFF.tif");
+  EXPECT_EQ(-3, Ask8(raw, 3).rc) << "not there yet";
+  WritePicture("x\xFF.tif", PlainPicture(7, 1, {1, 2, 3}));
+  EXPECT_EQ(7, Ask8(raw, 3).Int());
+  EXPECT_EQ(u"#010203", Ask8(raw, 5).Text());
+  EXPECT_EQ(5, Ask8(replacement, 3).Int());
+  const std::u16string dir = tw::Utf8ToUtf16(fDir.string());
+  for (const char16_t lone : {u'\xD800', u'\xDCFF', u'\xDFFF'}) {
+    EXPECT_EQ(-3, AskW(dir + u"/x" + lone + u".tif", 3).rc) << int(lone);
+    EXPECT_EQ(-3, AskW(dir + u"/x" + lone + u".tif", 5).rc) << int(lone);
+  }
+  EXPECT_EQ(5, AskW(dir + u"/x\xFFFD.tif", 3).Int());
 }
 
 TEST_F(ValueRequest, LoneSurrogateInAPathIsHarmless) {

@@ -61,8 +61,7 @@ TEST(PSDCorpus, SizeProfileAndDominantColorMatchIndependentTools) {
     TPSDReadResult full = ReadPSD(file, {.location = locTBitmap});
     const std::string expectedColor = expect[5]["value"].string;
     TImgBitmap& bitmap = *full.bitmap;
-    // The viewer counts a picture below 2 x 2 pixels as empty.
-    if (bitmap.Width() < 2 && bitmap.Height() < 2) {
+    if (bitmap.IsEmpty()) {
       EXPECT_EQ(expectedColor, "") << name;
       continue;
     }

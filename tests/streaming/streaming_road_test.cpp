@@ -43,7 +43,7 @@ TAnswer ThroughBitmap(const std::string& path) {
   try {
     TImageView view;
     view.IO().LoadFromFileAuto(Utf8ToUtf16(path));
-    if (view.IsEmpty2()) return answer;
+    if (view.IO().Aborting() || view.IsEmpty2()) return answer;
     answer.percent = TImageProc(&view.ImgBitmap()).GetDominantColor(answer.color);
     answer.ok = true;
   } catch (...) {

@@ -336,10 +336,10 @@ TEST(PixStrips, ShortEmptyAndMissingData) {
   zeroCount.Long(278, 1).Long(279, 0).Block(273, {0xFF, 0x42});
   EXPECT_EQ(Gray(ReadPixBytes(Build(zeroCount))), (TBytes{0x42, 0x42}));
 
-  // A compression without a decoder: no error, nothing written.
+  // A compression without a decoder: refused before a picture of zeros is made.
   const TPixRead unknown = ReadPixBytes(Build(Image(2, 1, 8, 1, 1, {9, 9}, 32809)));
-  EXPECT_FALSE(unknown.Aborted);
-  EXPECT_EQ(Gray(unknown), (TBytes{0, 0}));
+  EXPECT_TRUE(unknown.Aborted);
+  EXPECT_EQ(Gray(unknown), TBytes{});
 
   // No strip offsets at all: refused.
   TTiffIfd noStrips;

@@ -52,6 +52,26 @@ bool TakesOldJpegPath(const TTIFFVars& vars) {
   return oldJpeg && vars.JPEGProc < 2;
 }
 
+// Whether a decoder exists for the image's compression; without one the picture cannot be
+// had, and allocating it would only give a picture of zeros.
+bool HasPixelDecoder(const TTIFFVars& vars) {
+  switch (vars.Compression) {
+    case 1:  // none
+    case 2:  // modified Huffman
+    case 3:  // fax T.4
+    case 4:  // fax T.6
+    case 5:  // LZW
+    case 6:  // JPEG in the old form
+    case 7:  // JPEG
+    case 8:  // Deflate
+    case 32773:  // PackBits
+    case 32946:  // Deflate under its other code
+      return true;
+    default:
+      return TakesOldJpegPath(vars);
+  }
+}
+
 // The pixel format the image is decoded in.
 TImgPixelFormat DecodedFormat(TTIFFVars& vars, TIOParamsVals& params) {
   // A one-sample bilevel image labelled RGB is read as black-is-zero.
@@ -110,6 +130,11 @@ void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap
                      std::unique_ptr<TImgMask>* alphaChannel) {
   vars.RefParams = &params;
   if (isThumbnail && (vars.ImageWidth > kThumbnailLimit || vars.ImageHeight > kThumbnailLimit)) {
+    ChooseAlphaMask(vars, alphaChannel);
+    progress.Abort();
+    return;
+  }
+  if (!HasPixelDecoder(vars)) {
     ChooseAlphaMask(vars, alphaChannel);
     progress.Abort();
     return;
