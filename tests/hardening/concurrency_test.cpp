@@ -1,6 +1,7 @@
-// Many files asked from eight threads at once through the exported functions, interleaved
+// Many files asked from twelve threads at once through the exported functions, interleaved
 // with state notifications (including a flush of a cache of more than 5000 files) and
-// an unloading: every answer must equal the single-threaded one. Built also with
+// an unloading: every answer must equal the single-threaded one, except that a colour being
+// decoded while the host unloads may be stopped and answer empty. Built also with
 // ThreadSanitizer (preset "tsan").
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -33,7 +34,7 @@ std::vector<std::string> QueriedFiles() {
   return files;
 }
 
-TEST(Concurrency, EightThreadsGetTheSingleThreadedAnswers) {
+TEST(Concurrency, TwelveThreadsGetTheSingleThreadedAnswers) {
   TLoadedPlugin plugin;
   ASSERT_TRUE(plugin.Ok()) << plugin.Error();
   const std::vector<std::string> files = QueriedFiles();
@@ -57,23 +58,34 @@ TEST(Concurrency, EightThreadsGetTheSingleThreadedAnswers) {
 
   std::atomic<int> mismatches{0};
   std::atomic<bool> askersDone{false};
+  // Odd while the host's unloading call runs; a request that overlaps it may find its
+  // colour decode stopped.
+  std::atomic<int> unloadPhase{0};
   std::vector<std::thread> threads;
-  for (int t = 0; t < 6; ++t) {
+  for (int t = 0; t < 10; ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 3; ++round)
         for (size_t i = 0; i < files.size(); ++i) {
           const size_t f = (i * 7 + static_cast<size_t>(t) * 3) % files.size();
           for (int field = 0; field <= 13; ++field) {
             const int flags = (t + field) % 5 == 0 ? 1 : 0;
+            const int phaseBefore = unloadPhase.load();
             const TFieldAnswer answer = plugin.GetValue(files[f], field, flags);
-            if (flags == 1 && field >= 5 && field <= 11) {
+            const bool overlappedUnloading = phaseBefore % 2 == 1 || unloadPhase != phaseBefore;
+            const bool colour = field >= 5 && field <= 11;
+            if (flags == 1 && colour) {
               if (answer.rc != 0) ++mismatches;  // delayed, whatever the cache holds
               continue;
             }
+            if (colour && overlappedUnloading && answer.rc == -3) continue;
             if (Key(answer) != expected.at({f, field})) ++mismatches;
           }
           // Once in the middle of the run the host unloads; later requests read again.
-          if (t == 0 && round == 0 && i == files.size() / 2) plugin.Unloading();
+          if (t == 0 && round == 0 && i == files.size() / 2) {
+            ++unloadPhase;
+            plugin.Unloading();
+            ++unloadPhase;
+          }
         }
     });
   }
