@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <span>
@@ -15,6 +16,7 @@
 #include "formats/tiff/tiff_reader.h"
 #include "fuzz/fuzz_common.h"
 #include "icc/img_icc.h"
+#include "icc/profile_text_encoding.h"
 
 namespace tw::fuzz {
 
@@ -103,8 +105,8 @@ inline void PsdRoads(std::span<const uint8_t> bytes) {
 inline void IccRoad(std::span<const uint8_t> bytes) {
   TImgICC profile;
   profile.LoadFromBuffer(bytes.data(), bytes.size());
-  volatile size_t sink = profile.Description().size() + profile.Copyright().size();
-  (void)sink;
+  // The host receives the texts through a UTF-8 to UTF-16 conversion that must lose nothing.
+  if (!IsValidUtf8(profile.Description()) || !IsValidUtf8(profile.Copyright())) std::abort();
   (void)profile.IsValid();
 }
 

@@ -15,8 +15,12 @@ struct TICCTexts {
   std::string OutputColorSpace;  // connection space, header bytes 20..23
 };
 
-// Reads the texts without looking at tag types: a version 2 description tag has its ASCII
-// text at offset 12 and a text tag at offset 8; version 4 texts give empty strings there.
+// Description and copyright are read by the type of their tag: a description type gives its
+// ASCII part, a text type its text, a multi-localised type its en-US record (else its first
+// record); any other type gives an empty text. Both texts are always UTF-8: 8-bit texts that
+// are not valid UTF-8 are taken as Windows-1252, multi-localised UTF-16 is converted (a lone
+// surrogate becomes U+FFFD). Tags of 1000 bytes or more and texts of 1000 characters or more
+// are passed over, and a later tag replaces an earlier one of the same signature.
 // Never reads outside `profile`; damaged tables give fewer or empty texts.
 TICCTexts ExtractICCTexts(std::span<const uint8_t> profile);
 

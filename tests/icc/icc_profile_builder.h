@@ -23,6 +23,11 @@ inline void PutU32BE(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   bytes[at + 3] = static_cast<uint8_t>(value);
 }
 
+inline uint32_t GetU32BE(const std::vector<uint8_t>& bytes, size_t at) {
+  return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+         static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
 inline void PutChars(std::vector<uint8_t>& bytes, size_t at, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) bytes[at + i] = static_cast<uint8_t>(text[i]);
 }
@@ -43,6 +48,50 @@ inline TTestTag TextTag(std::string_view signature, std::string_view text) {
   PutChars(tag.data, 0, "text");
   PutChars(tag.data, 8, text);
   return tag;
+}
+
+// A tag of another signature with the same data, e.g. a copyright tag of description type.
+inline TTestTag Renamed(TTestTag tag, std::string_view signature) {
+  tag.signature = std::string(signature);
+  return tag;
+}
+
+// The same tag with another type signature in its first four bytes.
+inline TTestTag Retyped(TTestTag tag, std::string_view type) {
+  PutChars(tag.data, 0, type.substr(0, 4));
+  return tag;
+}
+
+struct TMlucRecord {
+  std::string locale;  // language and country, four characters: "enUS"
+  std::u16string text;
+};
+
+// A multiLocalizedUnicodeType tag: the record table, then each record's UTF-16BE text in
+// record order. Record i's length sits at MlucRecordLength(i), its offset 4 bytes later.
+inline TTestTag MlucTag(std::string_view signature, const std::vector<TMlucRecord>& records) {
+  size_t size = 16 + 12 * records.size();
+  for (const TMlucRecord& record : records) size += 2 * record.text.size();
+  TTestTag tag{std::string(signature), std::vector<uint8_t>(size)};
+  PutChars(tag.data, 0, "mluc");
+  PutU32BE(tag.data, 8, static_cast<uint32_t>(records.size()));
+  PutU32BE(tag.data, 12, 12);
+  size_t text = 16 + 12 * records.size();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const size_t entry = 16 + 12 * i;
+    PutChars(tag.data, entry, records[i].locale);
+    PutU32BE(tag.data, entry + 4, static_cast<uint32_t>(2 * records[i].text.size()));
+    PutU32BE(tag.data, entry + 8, static_cast<uint32_t>(text));
+    for (const char16_t unit : records[i].text) {
+      tag.data[text++] = static_cast<uint8_t>(unit >> 8);
+      tag.data[text++] = static_cast<uint8_t>(unit);
+    }
+  }
+  return tag;
+}
+
+constexpr size_t MlucRecordLength(size_t index) {
+  return 16 + 12 * index + 4;
 }
 
 // Offset of tag entry `index` in the tag table (its signature; offset +4, size +8).

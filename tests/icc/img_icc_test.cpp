@@ -60,15 +60,16 @@ TEST(ImgICC, TextsOfInstalledProfiles) {
     const char* copyright;
     const char* space;
   };
-  // Version 2 profiles carry ASCII texts; version 4 ones multi-localised texts, read as empty.
+  // Version 2 profiles carry ASCII texts; version 4 ones multi-localised texts (null: a
+  // description is shown, in the distribution's wording).
   const TCase cases[] = {
       {"sRGB.icc", "sRGB", "no copyright, use freely", "RGB "},
       {"ghostscript/default_rgb.icc", "Artifex Software sRGB ICC Profile",
        "Copyright Artifex Software 2011", "RGB "},
       {"ghostscript/default_cmyk.icc", "Artifex CMYK SWOP Profile",
        "Copyright Artifex Software 2011", "CMYK"},
-      {"ghostscript/ps_rgb.icc", "", "", "RGB "},
-      {"ghostscript/ps_gray.icc", "", "", "GRAY"},
+      {"ghostscript/ps_rgb.icc", nullptr, nullptr, "RGB "},
+      {"ghostscript/ps_gray.icc", nullptr, nullptr, "GRAY"},
   };
   int found = 0;
   for (const TCase& c : cases) {
@@ -78,8 +79,12 @@ TEST(ImgICC, TextsOfInstalledProfiles) {
     TImgICC icc;
     Load(icc, ReadFile(path));
     EXPECT_TRUE(icc.IsValid()) << c.file;
-    EXPECT_EQ(icc.Description(), c.description) << c.file;
-    EXPECT_EQ(icc.Copyright(), c.copyright) << c.file;
+    if (c.description != nullptr) {
+      EXPECT_EQ(icc.Description(), c.description) << c.file;
+      EXPECT_EQ(icc.Copyright(), c.copyright) << c.file;
+    } else {
+      EXPECT_FALSE(icc.Description().empty()) << c.file;
+    }
     EXPECT_EQ(icc.InputColorSpace(), c.space) << c.file;
   }
   if (found == 0) GTEST_SKIP() << "no profiles installed under " << kSystemProfiles;
@@ -90,12 +95,14 @@ TEST(ImgICC, Version2AndVersion4TextsOfTheSameProfile) {
   Load(v2, EngineSRGBBytes(2.1));
   EXPECT_TRUE(v2.IsValid());
   EXPECT_EQ(v2.Description(), "sRGB built-in");
+  EXPECT_FALSE(v2.Copyright().empty());
 
+  // Version 4 keeps the same texts in multi-localised tags.
   TImgICC v4;
   Load(v4, EngineSRGBBytes(4.3));
   EXPECT_TRUE(v4.IsValid());
-  EXPECT_EQ(v4.Description(), "");
-  EXPECT_EQ(v4.Copyright(), "");
+  EXPECT_EQ(v4.Description(), v2.Description());
+  EXPECT_EQ(v4.Copyright(), v2.Copyright());
 }
 
 TEST(ImgICC, BytesTheEngineRefusesAreKeptButNotValid) {

@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "tests/support/tiff_builder.h"
 
@@ -47,6 +48,26 @@ void WriteTextTag(cmsHPROFILE profile, cmsTagSignature tag, const char* text) {
   cmsMLUfree(mlu);
 }
 
+// A German record first, so that a reader taking the first record shows the wrong one.
+void WriteGermanAndEnglishTag(cmsHPROFILE profile, cmsTagSignature tag, const char16_t* english) {
+  std::wstring wide;
+  for (const char16_t* unit = english; *unit != 0; ++unit) wide.push_back(*unit);
+  cmsMLU* mlu = cmsMLUalloc(nullptr, 2);
+  cmsMLUsetWide(mlu, "de", "DE", L"Nicht dieser Text");
+  cmsMLUsetWide(mlu, "en", "US", wide.c_str());
+  cmsWriteTag(profile, tag, mlu);
+  cmsMLUfree(mlu);
+}
+
+std::vector<uint8_t> SavedProfile(cmsHPROFILE profile) {
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(profile, nullptr, &size);
+  std::vector<uint8_t> bytes(size);
+  cmsSaveProfileToMem(profile, bytes.data(), &size);
+  cmsCloseProfile(profile);
+  return bytes;
+}
+
 }  // namespace
 
 std::vector<uint8_t> TestProfile() {
@@ -55,12 +76,16 @@ std::vector<uint8_t> TestProfile() {
   cmsSetProfileVersion(profile, 2.1);
   WriteTextTag(profile, cmsSigProfileDescriptionTag, kTestProfileDescription);
   WriteTextTag(profile, cmsSigCopyrightTag, kTestProfileCopyright);
-  cmsUInt32Number size = 0;
-  cmsSaveProfileToMem(profile, nullptr, &size);
-  std::vector<uint8_t> bytes(size);
-  cmsSaveProfileToMem(profile, bytes.data(), &size);
-  cmsCloseProfile(profile);
-  return bytes;
+  return SavedProfile(profile);
+}
+
+std::vector<uint8_t> TestProfileV4() {
+  cmsHPROFILE profile = cmsCreate_sRGBProfile();
+  if (profile == nullptr) throw std::runtime_error("lcms2 cannot create a profile");
+  cmsSetProfileVersion(profile, 4.3);
+  WriteGermanAndEnglishTag(profile, cmsSigProfileDescriptionTag, kTestProfileV4Description);
+  WriteGermanAndEnglishTag(profile, cmsSigCopyrightTag, kTestProfileV4Copyright);
+  return SavedProfile(profile);
 }
 
 }  // namespace tw::test

@@ -33,4 +33,10 @@ inline constexpr const char* kTestProfileCopyright = "No copyright, use freely";
 // A version 2 RGB display profile with the two texts above.
 std::vector<uint8_t> TestProfile();
 
+// A version 4 RGB display profile whose multi-localised texts hold a German record before
+// the English one; the English texts are these two.
+inline constexpr const char16_t* kTestProfileV4Description = u"Tintwell \u00BBtest\u00AB RGB";
+inline constexpr const char16_t* kTestProfileV4Copyright = u"\u00A9 Tintwell, 0 \u20AC";
+std::vector<uint8_t> TestProfileV4();
+
 }  // namespace tw::test

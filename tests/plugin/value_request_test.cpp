@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -242,6 +243,40 @@ TEST_F(ValueRequest, ParameterFieldsWithProfileAndInteroperabilityIndex) {
   EXPECT_EQ(2, Ask(path, 4).Int());
   EXPECT_EQ(11, Ask(path, 12).rc);
   EXPECT_EQ(u"R98", Ask(path, 12).Text());
+}
+
+TEST_F(ValueRequest, ProfileTextsOfVersion4AndOfACodePage) {
+  // A copyright written by an old tool: 0xA9 is the code page's copyright sign, not UTF-8.
+  std::vector<uint8_t> codePage = tw::test::TestProfile();
+  const std::string copyright = tw::test::kTestProfileCopyright;
+  for (auto at = std::search(codePage.begin(), codePage.end(), copyright.begin(), copyright.end());
+       at != codePage.end();
+       at = std::search(at + 1, codePage.end(), copyright.begin(), copyright.end())) {
+    at[0] = 0xA9;
+    at[1] = 0x80;
+  }
+  struct TCase {
+    const char* file;
+    std::vector<uint8_t> profile;
+    std::u16string description;
+    std::u16string copyright;
+  };
+  const TCase cases[] = {
+      {"v4.tif", tw::test::TestProfileV4(), tw::test::kTestProfileV4Description,
+       tw::test::kTestProfileV4Copyright},
+      {"code-page.tif", codePage, tw::Utf8ToUtf16(tw::test::kTestProfileDescription),
+       u"\u00A9\u20AC" + tw::Utf8ToUtf16(copyright.substr(2))},
+  };
+  for (const TCase& c : cases) {
+    TRgbPicture picture = QuarterAzurePicture();
+    picture.iccProfile = c.profile;
+    const std::string path = WritePicture(c.file, picture);
+    REQUIRE_TIFF_PARAMETERS(path);
+    EXPECT_EQ(1, Ask(path, 0).Int()) << c.file;
+    EXPECT_EQ(11, Ask(path, 1).rc) << c.file;
+    EXPECT_EQ(c.description, Ask(path, 1).Text()) << c.file;
+    EXPECT_EQ(c.copyright, Ask(path, 2).Text()) << c.file;
+  }
 }
 
 TEST_F(ValueRequest, ParameterFieldsWithoutProfile) {
