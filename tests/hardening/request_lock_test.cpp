@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "picture_files.h"
 #include "platform/utf.h"
 #include "plugin/field_table.h"
 #include "plugin/plugin_state.h"
 #include "plugin/value_request.h"
 #include "support/temp_dir.h"
+#include "support/tiff_builder.h"
 
 namespace tw::test {
 namespace {
@@ -98,12 +98,27 @@ TValue Ask(const std::u16string& path, int field, int flags = 0) {
   return value;
 }
 
-TRgbPicture Plain(int width, int height, TPixel color) {
-  TRgbPicture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.assign(static_cast<size_t>(width) * height, color);
-  return picture;
+struct TPlain {
+  uint32_t width;
+  uint32_t height;
+  std::array<uint8_t, 3> rgb;
+};
+
+// An uncompressed RGB TIFF of one colour.
+std::vector<uint8_t> PlainTiff(const TPlain& plain) {
+  std::vector<uint8_t> strip;
+  for (uint32_t i = 0; i < plain.width * plain.height; ++i)
+    strip.insert(strip.end(), plain.rgb.begin(), plain.rgb.end());
+  TTiffIfd ifd;
+  ifd.Long(256, plain.width)
+      .Long(257, plain.height)
+      .Add(258, 3, {8, 8, 8})
+      .Short(259, 1)
+      .Short(262, 2)
+      .Strips({strip})
+      .Short(277, 3)
+      .Long(278, plain.height);
+  return TTiffBuilder(true).Add(ifd).Build();
 }
 
 class ConcurrentRequests : public ::testing::Test {
@@ -118,8 +133,8 @@ class ConcurrentRequests : public ::testing::Test {
     SetColorDecodeObserver(nullptr);
     PluginUnloading();
   }
-  std::u16string Write(const std::string& name, const TRgbPicture& picture) {
-    const std::vector<uint8_t> bytes = RgbTiff(picture);
+  std::u16string Write(const std::string& name, const TPlain& picture) {
+    const std::vector<uint8_t> bytes = PlainTiff(picture);
     std::ofstream(fDir.Path(name), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -129,9 +144,9 @@ class ConcurrentRequests : public ::testing::Test {
 };
 
 TEST_F(ConcurrentRequests, OtherRequestsNeverWaitForADecode) {
-  const std::u16string slow = Write("slow.tif", Plain(6, 4, {10, 20, 30}));
-  const std::u16string cached = Write("cached.tif", Plain(5, 3, {1, 1, 1}));
-  const std::u16string fresh = Write("fresh.tif", Plain(7, 2, {200, 0, 0}));
+  const std::u16string slow = Write("slow.tif", {6, 4, {10, 20, 30}});
+  const std::u16string cached = Write("cached.tif", {5, 3, {1, 1, 1}});
+  const std::u16string fresh = Write("fresh.tif", {7, 2, {200, 0, 0}});
   ASSERT_EQ(kTypeInt32, Ask(cached, fiWidth).rc);
 
   TDecodeGate& gate = TDecodeGate::Instance();
@@ -173,7 +188,7 @@ TEST_F(ConcurrentRequests, OtherRequestsNeverWaitForADecode) {
 }
 
 TEST_F(ConcurrentRequests, UnloadingDoesNotWaitForAHeldDecodeAndForgetsNothingWrong) {
-  const std::u16string slow = Write("slow.tif", Plain(6, 4, {10, 20, 30}));
+  const std::u16string slow = Write("slow.tif", {6, 4, {10, 20, 30}});
   TDecodeGate& gate = TDecodeGate::Instance();
   gate.Hold(slow);
   TValue stopped;
