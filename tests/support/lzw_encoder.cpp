@@ -41,8 +41,10 @@ class TLzwCodePacker {
  private:
   int Width() const {
     const int early = fOldForm ? 0 : 1;
-    return fDecoderNext + early < 512 ? 9 : fDecoderNext + early < 1024 ? 10
-           : fDecoderNext + early < 2048 ? 11 : 12;
+    return fDecoderNext + early < 512    ? 9
+           : fDecoderNext + early < 1024 ? 10
+           : fDecoderNext + early < 2048 ? 11
+                                         : 12;
   }
 
   void Follow(int code) {

@@ -54,9 +54,9 @@ int CodeWidth(int nextCode) {
 enum class TLZWBitOrder { kMostSignificantFirst, kLeastSignificantFirst };
 
 template <TLZWForm kForm>
-constexpr TLZWBitOrder kBitOrderOf = kForm == TLZWForm::kCurrent
-                                         ? TLZWBitOrder::kMostSignificantFirst
-                                         : TLZWBitOrder::kLeastSignificantFirst;
+constexpr TLZWBitOrder kBitOrderOf =
+    kForm == TLZWForm::kCurrent ? TLZWBitOrder::kMostSignificantFirst
+                                : TLZWBitOrder::kLeastSignificantFirst;
 
 // Reads codes through a 64-bit buffer that is topped up eight bytes at a time, so most codes
 // cost a shift and no memory access. Most significant bit first, the buffer's unread bits are
