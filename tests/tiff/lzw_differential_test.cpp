@@ -2,7 +2,9 @@
 // failure by failure, on thousands of generated strips: proper encodings of random, flat,
 // gradient and run-length data, code streams of random codes (stale codes, codes beyond the
 // table, repeated Clears, early End of Information, table overflow, truncation) and raw
-// garbage; a share of each kind again with its bytes bit-reversed, read with fill order 2.
+// garbage; a share of each kind again with its bytes bit-reversed, read with fill order 2, and
+// a share written in the very old form (codes least significant bit first, widened without the
+// early change).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,8 +93,10 @@ bool ExpectSameRows(const std::vector<uint8_t>& strip, int lineSize, int rows,
   return ExpectSameRows(reversed, lineSize, rows, what, false, 2);
 }
 
-int CodeWidth(int nextCode) {
-  return nextCode < 511 ? 9 : nextCode < 1023 ? 10 : nextCode < 2047 ? 11 : 12;
+// Today's form widens one code early, the old form when the next code no longer fits.
+int CodeWidth(int nextCode, bool oldForm) {
+  const int code = oldForm ? nextCode : nextCode + 1;
+  return code < 512 ? 9 : code < 1024 ? 10 : code < 2048 ? 11 : 12;
 }
 
 // What a decoder does with each code, as far as the generators need it: the next free code
@@ -100,14 +104,15 @@ int CodeWidth(int nextCode) {
 // how many rows the strip can fill) and whether the stream has become impossible.
 class TStreamModel {
  public:
-  TStreamModel() {
+  explicit TStreamModel(bool oldForm) : fOldForm(oldForm) {
     fLength.fill(0);
     for (int i = 0; i < 256; ++i) fLength[static_cast<size_t>(i)] = 1;
   }
 
   int NextCode() const { return fNextCode; }
   size_t DecodedBytes() const { return fOutput; }
-  int Width() const { return CodeWidth(fNextCode); }
+  int Width() const { return CodeWidth(fNextCode, fOldForm); }
+  bool OldForm() const { return fOldForm; }
   bool Failed() const { return fFailed; }
   bool AfterClear() const { return fAfterClear; }
   bool HasPrevious() const { return fPrevious >= 0; }
@@ -149,6 +154,7 @@ class TStreamModel {
     fPrevious = code;
   }
 
+  bool fOldForm;
   std::array<int, kTableSize> fLength{};
   int fNextCode = kFirstFree;
   int fPrevious = -1;
@@ -158,24 +164,32 @@ class TStreamModel {
   int fRowEnds = 0;
 };
 
-// Packs codes most significant bit first, each at the width the decoder will read it with.
+// Packs codes most significant bit first (least significant first in the old form), each at
+// the width the decoder will read it with.
 class TCodeWriter {
  public:
+  explicit TCodeWriter(bool oldForm = false) : fModel(oldForm) {}
+
   const TStreamModel& Model() const { return fModel; }
 
   void Put(int code) {
     const int width = fModel.Width();
-    fBits = (fBits << width) | static_cast<uint64_t>(code);
-    fCount += width;
-    while (fCount >= 8) {
-      fBytes.push_back(static_cast<uint8_t>(fBits >> (fCount - 8)));
-      fCount -= 8;
+    if (fModel.OldForm()) {
+      fBits |= static_cast<uint64_t>(code) << fCount;
+      fCount += width;
+      for (; fCount >= 8; fCount -= 8, fBits >>= 8) fBytes.push_back(static_cast<uint8_t>(fBits));
+    } else {
+      fBits = (fBits << width) | static_cast<uint64_t>(code);
+      fCount += width;
+      for (; fCount >= 8; fCount -= 8)
+        fBytes.push_back(static_cast<uint8_t>(fBits >> (fCount - 8)));
     }
     fModel.Apply(code);
   }
 
   std::vector<uint8_t> Finish() {
-    if (fCount > 0) fBytes.push_back(static_cast<uint8_t>(fBits << (8 - fCount)));
+    if (fCount > 0)
+      fBytes.push_back(static_cast<uint8_t>(fModel.OldForm() ? fBits : fBits << (8 - fCount)));
     fCount = 0;
     return fBytes;
   }
@@ -292,17 +306,19 @@ TEST(LzwDifferential, ProperEncodingsDecodeAlike) {
     const size_t size = random() % 8 == 0 ? 20000 + random() % 40000 : random() % 3000;
     const std::vector<uint8_t> bytes = MakeContent(content, size, random);
     TEncoding how;
-    how.leadingClear = random() % 10 != 0;
+    // An old-form strip is told by its leading Clear.
+    const bool oldForm = random() % 4 == 0;
+    how.leadingClear = oldForm || random() % 10 != 0;
     how.endOfInformation = random() % 5 != 0;
     if (random() % 3 == 0) how.tableLimit = 259 + static_cast<int>(random() % (4096 - 259 + 1));
-    TCodeWriter writer;
+    TCodeWriter writer(oldForm);
     std::vector<uint8_t> strip = EncodeLZW(bytes, how, writer);
     if (random() % 6 == 0 && !strip.empty()) strip.resize(random() % strip.size());  // cut short
     const int lineSize = PickLineSize(size, random);
     const int rows = std::min(writer.Model().RowsFor(lineSize), RowCap(lineSize));
     ExpectSameRows(strip, lineSize, rows,
                    "encoding " + std::to_string(i) + " of content " +
-                       std::to_string(static_cast<int>(content)),
+                       std::to_string(static_cast<int>(content)) + (oldForm ? ", old form" : ""),
                    i % 3 == 0);
   }
 }
@@ -387,8 +403,9 @@ TEST(LzwDifferential, RandomCodeStreamsDecodeAlike) {
   std::mt19937 random(424242);
   for (int i = 0; i < 3000 && !HasFailure(); ++i) {
     const TCodeMix mix = RandomMix(random);
-    TCodeWriter writer;
-    if (random() % 8 != 0) writer.Put(kClear);
+    const bool oldForm = random() % 4 == 0;
+    TCodeWriter writer(oldForm);
+    if (oldForm || random() % 8 != 0) writer.Put(kClear);
     const int codes = random() % 10 == 0 ? 3000 + static_cast<int>(random() % 3000)
                                          : static_cast<int>(random() % 600);
     // Most long streams clear before the table is full; the others overflow it.
@@ -409,7 +426,8 @@ TEST(LzwDifferential, RandomCodeStreamsDecodeAlike) {
     const int rows = std::min(writer.Model().RowsFor(lineSize) + extraRows, RowCap(lineSize));
     // Fill orders other than 2 read the bytes as they are.
     const int fillOrder = i % 97 == 5 ? 0 : i % 97 == 6 ? 3 : 1;
-    ExpectSameRows(strip, lineSize, rows, "code stream " + std::to_string(i), i % 4 == 0,
+    ExpectSameRows(strip, lineSize, rows,
+                   "code stream " + std::to_string(i) + (oldForm ? ", old form" : ""), i % 4 == 0,
                    fillOrder);
   }
 }
@@ -419,10 +437,27 @@ TEST(LzwDifferential, RawGarbageDecodesAlike) {
   for (int i = 0; i < 1000 && !HasFailure(); ++i) {
     std::vector<uint8_t> strip(random() % 400);
     for (uint8_t& byte : strip) byte = static_cast<uint8_t>(random());
-    // Often a Clear first, so that the codes after it build a table.
-    if (random() % 2 == 0 && strip.size() >= 2) {
-      strip[0] = 0x80;
-      strip[1] = static_cast<uint8_t>(strip[1] & 0x7F);
+    // Often a Clear first, so that the codes after it build a table; some in the old form,
+    // and some only nearly so (first byte 0, the low bit of the second clear).
+    if (strip.size() >= 2) {
+      switch (random() % 6) {
+        case 0:
+        case 1:
+        case 2:
+          strip[0] = 0x80;
+          strip[1] = static_cast<uint8_t>(strip[1] & 0x7F);
+          break;
+        case 3:
+          strip[0] = 0x00;
+          strip[1] = static_cast<uint8_t>(strip[1] | 0x01);
+          break;
+        case 4:
+          strip[0] = 0x00;
+          strip[1] = static_cast<uint8_t>(strip[1] & 0xFE);
+          break;
+        default:
+          break;
+      }
     }
     const int lineSize = PickLineSize(strip.size(), random);
     const int rows = std::min(
@@ -448,16 +483,18 @@ std::pair<std::vector<uint8_t>, size_t> LongestStrings(bool overflow, TCodeWrite
 }
 
 TEST(LzwDifferential, LongestStringsDecodeAlike) {
-  for (bool overflow : {false, true}) {
-    TCodeWriter writer;
-    const auto [strip, untilLastEntry] = LongestStrings(overflow, writer);
-    // Rows ending right after the table's last entry are still whole when the next code
-    // overflows the table.
-    int dividing = 1000;
-    while (untilLastEntry % static_cast<size_t>(dividing) != 0) ++dividing;
-    for (int lineSize : {3001, 65536, static_cast<int>(untilLastEntry), dividing}) {
-      ExpectSameRows(strip, lineSize, writer.Model().RowsFor(lineSize),
-                     overflow ? "table overflow" : "longest strings", lineSize == 65536);
+  for (bool oldForm : {false, true}) {
+    for (bool overflow : {false, true}) {
+      TCodeWriter writer(oldForm);
+      const auto [strip, untilLastEntry] = LongestStrings(overflow, writer);
+      // Rows ending right after the table's last entry are still whole when the next code
+      // overflows the table.
+      int dividing = 1000;
+      while (untilLastEntry % static_cast<size_t>(dividing) != 0) ++dividing;
+      const std::string what = std::string(overflow ? "table overflow" : "longest strings") +
+                               (oldForm ? ", old form" : "");
+      for (int lineSize : {3001, 65536, static_cast<int>(untilLastEntry), dividing})
+        ExpectSameRows(strip, lineSize, writer.Model().RowsFor(lineSize), what, lineSize == 65536);
     }
   }
 }

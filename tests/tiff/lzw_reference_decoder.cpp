@@ -41,6 +41,9 @@ class TLZWState final : public TLZWStateBase {
         fFillOrder(fillOrder),
         fOutput(fLineSize + 1),
         fTable(kTableSize) {
+    // Very old writers: a first byte 0 and the low bit of the second set (Clear, least
+    // significant bit first).
+    fOldForm = fInputLength >= 2 && InputByte(0) == 0 && (InputByte(1) & 1) != 0;
     for (int i = 0; i < 256; ++i) {
       TLZWEntry& entry = fTable[static_cast<size_t>(i)];
       entry.length = 1;
@@ -69,6 +72,7 @@ class TLZWState final : public TLZWStateBase {
   size_t fInputLength;
   size_t fLineSize;
   int fFillOrder;
+  bool fOldForm = false;  // codes least significant bit first, widened without the early change
   std::vector<uint8_t> fOutput;
   size_t fOutputCount = 0;
   uint64_t fBitPos = 0;
@@ -83,6 +87,13 @@ int TLZWState::ReadCode() {
   if (fBitPos + static_cast<uint64_t>(fCodeWidth) > static_cast<uint64_t>(fInputLength) * 8)
     return -1;
   const size_t first = static_cast<size_t>(fBitPos / 8);
+  if (fOldForm) {
+    uint32_t word = 0;
+    for (size_t i = 4; i-- > 0;) word = (word << 8) | InputByte(first + i);
+    word >>= fBitPos % 8;
+    fBitPos += static_cast<uint64_t>(fCodeWidth);
+    return static_cast<int>(word & ((uint32_t{1} << fCodeWidth) - 1));
+  }
   uint32_t word = 0;
   if (fFillOrder != 2 && first + 4 <= fInputLength) {
     const uint8_t* in = fInput + first;
@@ -138,12 +149,14 @@ bool TLZWState::AddEntry(int prefixCode, uint8_t lastByte) {
   entry.first = prefix.length > 0 ? prefix.first : lastByte;
   if (entry.length <= kFirstKeptUpTo) entry.cleared = entry.first;
   ++fNextCode;
-  // Writers switch to the wider code one code early.
-  if (fNextCode == 511)
+  // Today's writers switch to the wider code one code early, very old ones when the next code
+  // no longer fits.
+  const int earlyChange = fOldForm ? 0 : 1;
+  if (fNextCode == 512 - earlyChange)
     fCodeWidth = 10;
-  else if (fNextCode == 1023)
+  else if (fNextCode == 1024 - earlyChange)
     fCodeWidth = 11;
-  else if (fNextCode == 2047)
+  else if (fNextCode == 2048 - earlyChange)
     fCodeWidth = 12;
   return true;
 }

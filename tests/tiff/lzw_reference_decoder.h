@@ -1,6 +1,9 @@
 // Test-only: the straightforward TIFF LZW decoder (a byte-per-step walk of the string table,
 // every input byte read through a bounds check) that the fast default decoder must match byte
-// for byte, including where it fails. Kept unchanged so that differences show up as failures.
+// for byte, including where it fails, in both forms: today's (codes most significant bit first,
+// widened one code early) and the very old one (least significant bit first, widened when the
+// next code no longer fits), told apart by the strip's first two bytes. Kept simple and
+// unoptimised so that differences show up as failures.
 #pragma once
 
 #include <cstddef>

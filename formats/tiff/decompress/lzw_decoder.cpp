@@ -26,30 +26,62 @@ constexpr size_t kFirstKeptUpTo = 32;
 // A string being defined that is longer than this is written by copying the previous one.
 constexpr size_t kRepeatedFrom = 16;
 
-// Writers switch to the wider code one code early: 9 bits up to next code 510, 10 from 511,
-// 11 from 1023, 12 from 2047 on. A look-up by (next code + 1) / 512 costs less than counting
-// bits.
-int CodeWidth(int nextCode) {
-  static constexpr std::array<int, 9> kWidthBy512 = {9, 10, 11, 11, 12, 12, 12, 12, 12};
-  return kWidthBy512[static_cast<size_t>(nextCode + 1) / 512];
+// How a strip packs its codes. Today's writers put them most significant bit first and switch
+// to the wider code one code early; very old writers put them least significant bit first and
+// switch only when the next code no longer fits.
+enum class TLZWForm { kCurrent, kOld };
+
+// Very old strips open with Clear written least significant bit first: a first byte 0 and the
+// code's ninth bit in the low bit of the second byte (today's Clear makes the first byte 0x80).
+// The bytes are looked at as decoding reads them, after the bit reversal of fill order 2. A
+// strip of fewer bytes holds no whole code of either form and is read as today's.
+TLZWForm FormOfStrip(const uint8_t* input, size_t length, bool reversed) {
+  if (length < 2) return TLZWForm::kCurrent;
+  auto byteAt = [&](size_t i) { return reversed ? ReverseBits(input[i]) : input[i]; };
+  return byteAt(0) == 0 && (byteAt(1) & 1) != 0 ? TLZWForm::kOld : TLZWForm::kCurrent;
 }
 
-// Reads codes most significant bit first through a 64-bit buffer that is topped up eight
-// bytes at a time, so most codes cost a shift and no memory access. With kReversed (fill
-// order 2) every byte's bits are reversed as it is loaded.
+// Today's writers: 9 bits up to next code 510, 10 from 511, 11 from 1023, 12 from 2047 on.
+// Old writers: 10 bits from 512, 11 from 1024, 12 from 2048. A look-up by (next code + early
+// change) / 512 costs less than counting bits.
+template <TLZWForm kForm>
+int CodeWidth(int nextCode) {
+  static constexpr std::array<int, 9> kWidthBy512 = {9, 10, 11, 11, 12, 12, 12, 12, 12};
+  constexpr int kEarlyChange = kForm == TLZWForm::kCurrent ? 1 : 0;
+  return kWidthBy512[static_cast<size_t>(nextCode + kEarlyChange) / 512];
+}
+
+enum class TLZWBitOrder { kMostSignificantFirst, kLeastSignificantFirst };
+
+template <TLZWForm kForm>
+constexpr TLZWBitOrder kBitOrderOf =
+    kForm == TLZWForm::kCurrent ? TLZWBitOrder::kMostSignificantFirst
+                                : TLZWBitOrder::kLeastSignificantFirst;
+
+// Reads codes through a 64-bit buffer that is topped up eight bytes at a time, so most codes
+// cost a shift and no memory access. Most significant bit first, the buffer's unread bits are
+// left-aligned (the next in the top bit); least significant bit first, right-aligned (the next
+// in bit 0). A reader keeps one order for its whole strip. With kReversed (fill order 2) every
+// byte's bits are reversed as it is loaded, before the codes are taken from it in either order.
 class TLZWBitReader {
  public:
   TLZWBitReader(const uint8_t* input, size_t length) : fNext(input), fEnd(input + length) {}
 
   // The next code of `width` bits, or -1 when fewer bits are left (then nothing is consumed).
-  template <bool kReversed>
+  template <bool kReversed, TLZWBitOrder kOrder>
   int Read(int width) {
     if (fCount < width) {
-      Refill<kReversed>();
+      Refill<kReversed, kOrder>();
       if (fCount < width) return -1;
     }
-    const int code = static_cast<int>(fBits >> (64 - width));
-    fBits <<= width;
+    int code;
+    if constexpr (kOrder == TLZWBitOrder::kLeastSignificantFirst) {
+      code = static_cast<int>(fBits & ((uint64_t{1} << width) - 1));
+      fBits >>= width;
+    } else {
+      code = static_cast<int>(fBits >> (64 - width));
+      fBits <<= width;
+    }
     fCount -= width;
     return code;
   }
@@ -73,26 +105,43 @@ class TLZWBitReader {
     return word;
   }
 
-  // Brings the buffer to at least 56 bits, or to every bit left in the input. Bits below the
+  // Eight bytes as one word, the first in the low bits.
+  template <bool kReversed>
+  static uint64_t LoadLittleEndian(const uint8_t* in) {
+    uint64_t word = 0;
+    if constexpr (!kReversed && std::endian::native == std::endian::little) {
+      std::memcpy(&word, in, sizeof word);
+    } else {
+      for (int i = 8; i-- > 0;) word = (word << 8) | Byte<kReversed>(in[i]);
+    }
+    return word;
+  }
+
+  // Brings the buffer to at least 56 bits, or to every bit left in the input. Bits beyond the
   // counted ones are zero or already the input's next bits, so OR-ing those bits in again is
   // harmless: that lets the fast path load eight bytes but count only the whole bytes that fit.
-  template <bool kReversed>
+  template <bool kReversed, TLZWBitOrder kOrder>
   void Refill() {
+    constexpr bool kLowFirst = kOrder == TLZWBitOrder::kLeastSignificantFirst;
     if (fEnd - fNext >= 8) {
-      fBits |= LoadBigEndian<kReversed>(fNext) >> fCount;
+      if constexpr (kLowFirst)
+        fBits |= LoadLittleEndian<kReversed>(fNext) << fCount;
+      else
+        fBits |= LoadBigEndian<kReversed>(fNext) >> fCount;
       fNext += (63 - fCount) / 8;
       fCount |= 56;
       return;
     }
     while (fCount <= 56 && fNext < fEnd) {
-      fBits |= Byte<kReversed>(*fNext++) << (56 - fCount);
+      const uint64_t byte = Byte<kReversed>(*fNext++);
+      fBits |= kLowFirst ? byte << fCount : byte << (56 - fCount);
       fCount += 8;
     }
   }
 
   const uint8_t* fNext;  // unowned: the first byte of the strip not yet in the buffer
   const uint8_t* fEnd;   // the end of the strip
-  uint64_t fBits = 0;    // unread bits, left-aligned
+  uint64_t fBits = 0;    // unread bits, aligned as the bit order has them
   int fCount = 0;        // how many bits of fBits are unread
 };
 
@@ -174,6 +223,7 @@ class TLZWState final : public TLZWStateBase {
   TLZWState(const uint8_t* input, size_t inputLength, int lineSize, int fillOrder)
       : fReader(input, inputLength),
         fReversed(fillOrder == 2),
+        fForm(FormOfStrip(input, inputLength, fReversed)),
         fLineSize(static_cast<size_t>(lineSize)),
         // A row, one more string that overruns it, and as much again for rows to be handed
         // out in place before the carried bytes need moving.
@@ -188,11 +238,17 @@ class TLZWState final : public TLZWStateBase {
   void MakeRoom();
   // Decodes codes into out until it reaches rowEnd or the codes end the row. Returns the end
   // of the decoded bytes, or nullptr when the stream is impossible.
-  template <bool kReversed>
+  template <bool kReversed, TLZWForm kForm>
   uint8_t* DecodeCodes(uint8_t* out, const uint8_t* rowEnd);
+  template <bool kReversed>
+  uint8_t* DecodeCodesOfForm(uint8_t* out, const uint8_t* rowEnd) {
+    return fForm == TLZWForm::kCurrent ? DecodeCodes<kReversed, TLZWForm::kCurrent>(out, rowEnd)
+                                       : DecodeCodes<kReversed, TLZWForm::kOld>(out, rowEnd);
+  }
 
   TLZWBitReader fReader;
   bool fReversed;
+  TLZWForm fForm;  // chosen once for the strip
   size_t fLineSize;
   std::vector<uint8_t> fOutput;
   size_t fRowStart = 0;   // the next row's first byte
@@ -223,7 +279,7 @@ uint8_t* RepeatWithFirstByte(uint8_t* out, size_t length) {
 
 // Works on local copies of the reader and counters: the bytes written through `out` could
 // otherwise alias them and force a reload after every store.
-template <bool kReversed>
+template <bool kReversed, TLZWForm kForm>
 uint8_t* TLZWState::DecodeCodes(uint8_t* out, const uint8_t* rowEnd) {
   TLZWBitReader reader = fReader;
   int nextCode = fNextCode;
@@ -232,7 +288,7 @@ uint8_t* TLZWState::DecodeCodes(uint8_t* out, const uint8_t* rowEnd) {
   fCallStart = out;
 
   while (out < rowEnd) {
-    int code = reader.Read<kReversed>(CodeWidth(nextCode));
+    int code = reader.Read<kReversed, kBitOrderOf<kForm>>(CodeWidth<kForm>(nextCode));
     if (code < 0) break;
 
     // The usual case: a held string following another adds previous + its first byte.
@@ -250,7 +306,8 @@ uint8_t* TLZWState::DecodeCodes(uint8_t* out, const uint8_t* rowEnd) {
 
     if (code == kClearCode) {
       nextCode = kFirstFreeCode;
-      do code = reader.Read<kReversed>(CodeWidth(nextCode));  // repeated Clears change nothing
+      do  // repeated Clears change nothing
+        code = reader.Read<kReversed, kBitOrderOf<kForm>>(CodeWidth<kForm>(nextCode));
       while (code == kClearCode);
       if (code < 0 || code == kEndOfInformation) break;
       if (code >= nextCode) {
@@ -304,8 +361,8 @@ const uint8_t* TLZWState::NextRow() {
     MakeRoom();
     uint8_t* const rowEnd = fOutput.data() + fRowStart + fLineSize;
     uint8_t* const decodedFrom = fOutput.data() + fOutputEnd;
-    uint8_t* out = fReversed ? DecodeCodes<true>(decodedFrom, rowEnd)
-                             : DecodeCodes<false>(decodedFrom, rowEnd);
+    uint8_t* out = fReversed ? DecodeCodesOfForm<true>(decodedFrom, rowEnd)
+                             : DecodeCodesOfForm<false>(decodedFrom, rowEnd);
     if (out == nullptr) {
       fError = true;
       return nullptr;

@@ -1,5 +1,7 @@
 // The default TIFF LZW decoder: delivers a strip one row at a time, keeping its string table
-// and any bytes decoded past the row in a state object between calls.
+// and any bytes decoded past the row in a state object between calls. Besides today's strips it
+// reads those of very old writers (codes least significant bit first, widened without the early
+// change), which it tells by their first two bytes.
 #pragma once
 
 #include <cstddef>
