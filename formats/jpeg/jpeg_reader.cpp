@@ -105,10 +105,10 @@ int DecodeWithinBounds(TJpegDecompressor& decoder, const TJpegScanLayout& layout
     progress.Abort();
     return 0;
   }
-  // The arrays are reserved above from the frame's own block counts, which is what refuses
-  // a huge frame. libjpeg builds that honour their own ceiling get the same limit, so an array
-  // the estimate missed fails inside the library (through the error manager) instead of being
-  // allocated; the system's library (libjpeg-turbo 2.1) ignores it.
+  // The arrays are reserved above from the frame's own block counts, which refuses a huge
+  // frame before libjpeg runs. libjpeg's own ceiling (everything it holds, arrays included)
+  // is what the budget had, so whatever the estimate missed fails inside the library, through
+  // the error manager, instead of being allocated.
   info.mem->max_memory_to_use = static_cast<long>(
       std::min<uint64_t>(coefficientBytes + budget.Left(), static_cast<uint64_t>(LONG_MAX)));
   return DecodeJpegRows(decoder, bitmap, nativePixelFormat, options, progressiveScans, progress,
