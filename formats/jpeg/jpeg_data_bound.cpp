@@ -7,7 +7,9 @@
 namespace tw {
 namespace {
 
-uint64_t DivUp(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
+uint64_t DivUp(uint64_t a, uint64_t b) {
+  return (a + b - 1) / b;
+}
 
 // The block grid the decoder lays over the frame: whole MCUs for interleaved scans, and per
 // component the blocks its samples cover, for scans of that component alone.
@@ -27,7 +29,9 @@ class TBlockGrid {
     return DivUp(uint64_t{fFrame.Height} * static_cast<uint64_t>(c.V),
                  8 * static_cast<uint64_t>(fVMax));
   }
-  uint64_t Blocks(const TJpegFrameComponent& c) const { return WidthInBlocks(c) * HeightInBlocks(c); }
+  uint64_t Blocks(const TJpegFrameComponent& c) const {
+    return WidthInBlocks(c) * HeightInBlocks(c);
+  }
   uint64_t Mcus() const {
     return DivUp(fFrame.Width, 8 * static_cast<uint64_t>(fHMax)) *
            DivUp(fFrame.Height, 8 * static_cast<uint64_t>(fVMax));
@@ -59,7 +63,8 @@ std::vector<const TJpegFrameComponent*> ScanComponents(const TJpegFrame& frame,
 }
 
 // The blocks a scan sweeps: whole MCUs when it interleaves components.
-uint64_t ScanBlocks(const TBlockGrid& grid, const std::vector<const TJpegFrameComponent*>& covered) {
+uint64_t ScanBlocks(const TBlockGrid& grid,
+                    const std::vector<const TJpegFrameComponent*>& covered) {
   if (covered.size() == 1) return grid.Blocks(*covered[0]);
   uint64_t perMcu = 0;
   for (const TJpegFrameComponent* c : covered) perMcu += static_cast<uint64_t>(c->H * c->V);
@@ -72,7 +77,9 @@ uint64_t ScanBlocks(const TBlockGrid& grid, const std::vector<const TJpegFrameCo
 bool IsFirstPass(const TJpegFrame& frame, const TJpegScan& scan) {
   return !frame.Progressive || (scan.SpectralStart == 0 && scan.ApproxHigh == 0);
 }
-uint64_t FirstPassBitsPerBlock(const TJpegFrame& frame) { return frame.Progressive ? 1 : 2; }
+uint64_t FirstPassBitsPerBlock(const TJpegFrame& frame) {
+  return frame.Progressive ? 1 : 2;
+}
 
 // The most blocks a scan's data can code. AC scans of a progressive file can pass over up to
 // 32767 blocks with one end-of-block run: a code of at least 1 bit and 14 extra bits. A DC
@@ -98,10 +105,10 @@ std::vector<uint64_t> CodedBlocks(const TJpegFrame& frame, const TBlockGrid& gri
     const uint64_t bits = scan.DataBytes * 8;
     const uint64_t minBits = FirstPassBitsPerBlock(frame);
     for (const TJpegFrameComponent* c : covered) {
-      const uint64_t share =
-          covered.size() == 1
-              ? std::min(grid.Blocks(*c), bits / minBits)
-              : std::min(grid.Mcus(), bits / (minBits * perMcu)) * static_cast<uint64_t>(c->H * c->V);
+      const uint64_t share = covered.size() == 1
+                                 ? std::min(grid.Blocks(*c), bits / minBits)
+                                 : std::min(grid.Mcus(), bits / (minBits * perMcu)) *
+                                       static_cast<uint64_t>(c->H * c->V);
       coded[static_cast<size_t>(c - frame.Components.data())] += share;
     }
   }
@@ -117,9 +124,11 @@ TJpegDataVerdict WeighJpegData(const TJpegFrame& frame, const TJpegScanLayout& l
   const uint64_t frameBlocks = grid.FrameBlocks();
   uint64_t swept = 0;
   for (const TJpegScan& scan : layout.Scans) swept += ScanBlocks(grid, ScanComponents(frame, scan));
-  if (swept > std::max(kJpegFreeSweeps, kJpegMaxPasses * frameBlocks)) return TJpegDataVerdict::kTooManyPasses;
+  if (swept > std::max(kJpegFreeSweeps, kJpegMaxPasses * frameBlocks))
+    return TJpegDataVerdict::kTooManyPasses;
 
-  if (uint64_t{frame.Width} * frame.Height <= kJpegAlwaysDecodedPixels) return TJpegDataVerdict::kJustified;
+  if (uint64_t{frame.Width} * frame.Height <= kJpegAlwaysDecodedPixels)
+    return TJpegDataVerdict::kJustified;
   // An arithmetic coder spends a small fraction of a bit on a likely decision, so its data
   // bounds nothing useful here; the size guard and the scan limits bound such files.
   if (frame.Arithmetic) return TJpegDataVerdict::kJustified;
@@ -145,7 +154,8 @@ uint64_t JpegCoefficientBytes(const TJpegFrame& frame, const TJpegScanLayout& la
   uint64_t bytes = 0;
   for (const TJpegFrameComponent& c : frame.Components) {
     const auto h = static_cast<uint64_t>(c.H), v = static_cast<uint64_t>(c.V);
-    bytes += DivUp(grid.WidthInBlocks(c), h) * h * DivUp(grid.HeightInBlocks(c), v) * v * kBlockBytes;
+    bytes +=
+        DivUp(grid.WidthInBlocks(c), h) * h * DivUp(grid.HeightInBlocks(c), v) * v * kBlockBytes;
   }
   return bytes;
 }

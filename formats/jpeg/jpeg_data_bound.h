@@ -26,10 +26,10 @@ struct TJpegFrame {
 
 enum class TJpegDataVerdict {
   kJustified,
-  kTooManyScans,      // more scans than any encoder writes
-  kTooManyPasses,     // the scans sweep the blocks more often than any encoder makes them
-  kScanOverclaims,    // a scan's data cannot code the blocks it covers
-  kBlocksNotCoded,    // a component's blocks are not coded by the data of its first scans
+  kTooManyScans,    // more scans than any encoder writes
+  kTooManyPasses,   // the scans sweep the blocks more often than any encoder makes them
+  kScanOverclaims,  // a scan's data cannot code the blocks it covers
+  kBlocksNotCoded,  // a component's blocks are not coded by the data of its first scans
 };
 
 // Most scans a progressive file may have. Encoders write about ten; each scan is another

@@ -148,9 +148,8 @@ int ReadJpegStreamUnguarded(TImgStream& input, TImgStream* tables, TImgBitmap* b
   if (!options.ParamsOnly) layout = ReadJpegScanLayout(input, kJpegMaxScans);
   // Only rows bound for a sink go out beside the last scan (see DecodeJpegRows).
   const int progressiveScans = options.RowSink == nullptr || options.ParamsOnly ? 0
-                               : options.ProgressiveScans >= 0
-                                   ? options.ProgressiveScans
-                                   : CountProgressiveScans(input);
+                               : options.ProgressiveScans >= 0 ? options.ProgressiveScans
+                                                               : CountProgressiveScans(input);
 
   TJpegStreamSource source;
   TJpegDecompressor decoder(progress.Aborting);

@@ -9,7 +9,9 @@ namespace {
 
 constexpr uint8_t kSOI = 0xD8, kEOI = 0xD9, kSOS = 0xDA, kTEM = 0x01;
 
-bool IsRestart(uint8_t code) { return code >= 0xD0 && code <= 0xD7; }
+bool IsRestart(uint8_t code) {
+  return code >= 0xD0 && code <= 0xD7;
+}
 
 // Reads the scan header after an SOS code; false when it is too short to be one.
 bool ReadScanHeader(TJpegByteWalker& walker, TJpegScan& scan) {
@@ -23,7 +25,8 @@ bool ReadScanHeader(TJpegByteWalker& walker, TJpegScan& scan) {
   if (length < used) return false;
   for (int i = 1; i < used; ++i)
     if (!walker.Next(header[static_cast<size_t>(i)])) return false;
-  for (int c = 0; c < count; ++c) scan.ComponentIds.push_back(header[1 + 2 * static_cast<size_t>(c)]);
+  for (int c = 0; c < count; ++c)
+    scan.ComponentIds.push_back(header[1 + 2 * static_cast<size_t>(c)]);
   const size_t tail = 1 + 2 * static_cast<size_t>(count);
   scan.SpectralStart = header[tail];
   scan.SpectralEnd = header[tail + 1];

@@ -47,9 +47,9 @@ TEST(JpegHostile, EachFileIsRefusedForItsReasonWhileItsParametersAnswer) {
   for (const THostileCase& c : cases) {
     const TBytes jpeg = c.make();
     ASSERT_LE(jpeg.size(), size_t{1} << 20) << c.what;
-    const TJpegFrame frame = GreyOrYcc(static_cast<uint32_t>(c.width),
-                                       static_cast<uint32_t>(c.height), c.components,
-                                       c.progressive);
+    const TJpegFrame frame =
+        GreyOrYcc(static_cast<uint32_t>(c.width), static_cast<uint32_t>(c.height), c.components,
+                  c.progressive);
     const TJpegScanLayout layout = LayoutOf(jpeg);
     EXPECT_EQ(WeighJpegData(frame, layout), c.verdict) << c.what;
     EXPECT_EQ(JpegCoefficientBytes(frame, layout) > TMemoryBudget::DefaultLimit(), c.overBudget)
@@ -114,8 +114,8 @@ TEST(JpegHostile, AFileCutShortStillDecodesWhileItsDataCodesAQuarterOfItsBlocks)
 }
 
 TEST(JpegHostile, HonestFilesStillDecode) {
-  for (const char* name : {"ycc_64.jpg", "progressive_64.jpg", "gray_32.jpg", "cmyk_16.jpg",
-                           "exif_r03_72dpi.jpg"}) {
+  for (const char* name :
+       {"ycc_64.jpg", "progressive_64.jpg", "gray_32.jpg", "cmyk_16.jpg", "exif_r03_72dpi.jpg"}) {
     TJpegRead read;
     RunJpegRead(read, JpegFixture(name));
     EXPECT_FALSE(read.aborted) << name;
@@ -140,7 +140,7 @@ TEST(JpegDataBound, WeighsEachRuleAtItsEdge) {
   const TJpegFrame progressive = GreyOrYcc(8192, 4096, 1, true);
   TJpegFrame arithmetic = progressive;
   arithmetic.Arithmetic = true;
-  const TJpegFrame small = GreyOrYcc(4096, 4096, 1, true);  // 262,144 blocks
+  const TJpegFrame small = GreyOrYcc(4096, 4096, 1, true);   // 262,144 blocks
   const TJpegFrame large = GreyOrYcc(16384, 8192, 1, true);  // 2,097,152 blocks
   const TJpegFrame ycc = GreyOrYcc(8192, 4096, 3, true);
   // Sequential blocks take two bits at least; with the slack of 4 a quarter must be there.
@@ -156,26 +156,42 @@ TEST(JpegDataBound, WeighsEachRuleAtItsEdge) {
     std::vector<TJpegScan> scans;
     TJpegDataVerdict verdict;
   } cases[] = {
-      {"sequential, a quarter coded", &sequential, {Scan({1}, 0, 0, sequentialQuarter)},
+      {"sequential, a quarter coded",
+       &sequential,
+       {Scan({1}, 0, 0, sequentialQuarter)},
        TJpegDataVerdict::kJustified},
-      {"sequential, less", &sequential, {Scan({1}, 0, 0, sequentialQuarter - 1)},
+      {"sequential, less",
+       &sequential,
+       {Scan({1}, 0, 0, sequentialQuarter - 1)},
        TJpegDataVerdict::kScanOverclaims},
       {"no scan at all", &sequential, {}, TJpegDataVerdict::kBlocksNotCoded},
-      {"progressive DC, a quarter coded", &progressive, {Scan({1}, 0, 0, dcQuarter)},
+      {"progressive DC, a quarter coded",
+       &progressive,
+       {Scan({1}, 0, 0, dcQuarter)},
        TJpegDataVerdict::kJustified},
-      {"progressive DC, less", &progressive, {Scan({1}, 0, 0, dcQuarter - 1)},
+      {"progressive DC, less",
+       &progressive,
+       {Scan({1}, 0, 0, dcQuarter - 1)},
        TJpegDataVerdict::kScanOverclaims},
-      {"AC runs without a DC scan", &progressive, {Scan({1}, 1, 0, 1000)},
+      {"AC runs without a DC scan",
+       &progressive,
+       {Scan({1}, 1, 0, 1000)},
        TJpegDataVerdict::kBlocksNotCoded},
-      {"an AC scan too short for its runs", &progressive,
-       {Scan({1}, 0, 0, kBlocks / 8), Scan({1}, 1, 0, 2)}, TJpegDataVerdict::kScanOverclaims},
-      {"a DC refinement too short", &progressive,
+      {"an AC scan too short for its runs",
+       &progressive,
+       {Scan({1}, 0, 0, kBlocks / 8), Scan({1}, 1, 0, 2)},
+       TJpegDataVerdict::kScanOverclaims},
+      {"a DC refinement too short",
+       &progressive,
        {Scan({1}, 0, 0, kBlocks / 8), Scan({1}, 0, 1, dcQuarter - 1)},
        TJpegDataVerdict::kScanOverclaims},
-      {"one component never coded", &ycc,
+      {"one component never coded",
+       &ycc,
        {Scan({1, 2}, 0, 0, 2 * kBlocks / 8), Scan({3}, 1, 0, 1000)},
        TJpegDataVerdict::kBlocksNotCoded},
-      {"arithmetic coding: no density bound", &arithmetic, {Scan({1}, 0, 0, 1)},
+      {"arithmetic coding: no density bound",
+       &arithmetic,
+       {Scan({1}, 0, 0, 1)},
        TJpegDataVerdict::kJustified},
       {"17 sweeps of a large picture", &large, {}, TJpegDataVerdict::kTooManyPasses},
       {"16 sweeps of a large picture", &large, {}, TJpegDataVerdict::kJustified},

@@ -1,9 +1,10 @@
 // The scan walk that weighs a JPEG's data before decoding: where each scan's coded data
 // ends, what it counts, and where the walk stops.
+#include "formats/jpeg/jpeg_scan_layout.h"
+
 #include <gtest/gtest.h>
 
 #include "formats/jpeg/jpeg_scan_count.h"
-#include "formats/jpeg/jpeg_scan_layout.h"
 #include "imageio/img_stream.h"
 #include "jpeg/jpeg_test_support.h"
 
@@ -38,8 +39,7 @@ TJpegScanLayout Walk(const TBytes& jpeg, size_t maxScans = 10) {
 TEST(JpegScanLayout, DataRunsToTheNextMarkerThatIsNotARestart) {
   // Stuffed 0xFF 0x00, fill bytes and restart markers stay inside the scan.
   const TBytes data = {0x12, 0x34, 0xFF, 0x00, 0x56, 0xFF, 0xD0, 0x78, 0xFF, 0xFF, 0xD1, 0x9A};
-  const TJpegScanLayout layout =
-      Walk(Join({kSoi, ScanHeader({1, 2, 3}, 0, 0, 0x01), data, kEoi}));
+  const TJpegScanLayout layout = Walk(Join({kSoi, ScanHeader({1, 2, 3}, 0, 0, 0x01), data, kEoi}));
   ASSERT_EQ(layout.Scans.size(), 1u);
   const TJpegScan& scan = layout.Scans[0];
   EXPECT_EQ(scan.DataBytes, data.size());
@@ -54,9 +54,9 @@ TEST(JpegScanLayout, DataRunsToTheNextMarkerThatIsNotARestart) {
 TEST(JpegScanLayout, SegmentsBetweenScansArePassedOverAndTheLastScanEndsWithTheData) {
   // A table segment whose payload holds an SOS code does not start a scan.
   const TBytes tables = Segment(0xC4, {0x00, 0xFF, 0xDA, 0x00, 0x03});
-  const TJpegScanLayout layout = Walk(Join({kSoi, ScanHeader({1}, 1, 5, 0x20), TBytes(7, 0x11),
-                                            tables, ScanHeader({2}, 6, 63, 0x10),
-                                            TBytes(5, 0x22)}));
+  const TJpegScanLayout layout =
+      Walk(Join({kSoi, ScanHeader({1}, 1, 5, 0x20), TBytes(7, 0x11), tables,
+                 ScanHeader({2}, 6, 63, 0x10), TBytes(5, 0x22)}));
   ASSERT_EQ(layout.Scans.size(), 2u);
   EXPECT_EQ(layout.Scans[0].DataBytes, 7u);
   EXPECT_EQ(layout.Scans[0].ApproxHigh, 2);

@@ -20,9 +20,15 @@ struct TSizeCase {
 };
 
 constexpr TSizeCase kSizeCases[] = {
-    {1, 1, true},          {30000, 30000, true},       {1, 30000, true},
-    {0, 5, false},         {5, 0, false},              {30001, 5, false},
-    {5, 30001, false},     {0xFFFFFFFFu, 5, false},    {5, 0x80000000u, false},
+    {1, 1, true},
+    {30000, 30000, true},
+    {1, 30000, true},
+    {0, 5, false},
+    {5, 0, false},
+    {30001, 5, false},
+    {5, 30001, false},
+    {0xFFFFFFFFu, 5, false},
+    {5, 0x80000000u, false},
     {0xFFFFFFFFu, 0x80000000u, false},
 };
 
@@ -64,7 +70,8 @@ TEST(PSDSizeRange, ThePluginAnswersNoFieldOfAnOutOfRangeFile) {
                                       std::pair<uint32_t, uint32_t>{7, 0x80000000u}}) {
     const std::string path = write(height, width);
     for (int field = 0; field <= 12; ++field)
-      EXPECT_EQ(plugin.GetValue(path, field).rc, -3) << height << " x " << width << " field " << field;
+      EXPECT_EQ(plugin.GetValue(path, field).rc, -3)
+          << height << " x " << width << " field " << field;
   }
 }
 

@@ -105,8 +105,8 @@ TBytes MakeHostileProgressiveJpeg(const THostileProgressiveJpeg& spec) {
     TBitWriter bits(out);
     constexpr uint64_t kLongestRun = 32767;
     for (uint64_t covered = 0; covered < blocks; covered += kLongestRun) {
-      bits.Put(0, 1);         // the end-of-block run symbol
-      bits.Put(0x3FFF, 14);   // run = 16384 + 16383
+      bits.Put(0, 1);        // the end-of-block run symbol
+      bits.Put(0x3FFF, 14);  // run = 16384 + 16383
     }
     bits.Flush();
   }
@@ -144,6 +144,8 @@ size_t BaselineDataBytes(int width, int height, int components) {
   return static_cast<size_t>((BlocksOf(width, height) * static_cast<uint64_t>(components) + 3) / 4);
 }
 
-TBytes TinyHugeBaselineJpeg() { return MakeHostileBaselineJpeg(65500, 65500, 1, 100); }
+TBytes TinyHugeBaselineJpeg() {
+  return MakeHostileBaselineJpeg(65500, 65500, 1, 100);
+}
 
 }  // namespace tw::test
