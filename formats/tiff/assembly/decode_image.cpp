@@ -1,6 +1,7 @@
 // The pixel stage of the TIFF reader: alpha mask, bitmap, then strips, tiles or JPEG data.
 #include <memory>
 
+#include "formats/tiff/assembly/data_justification.h"
 #include "formats/tiff/assembly/strip_reader.h"
 #include "formats/tiff/assembly/tiff_layout.h"
 #include "formats/tiff/jpeg/old_jpeg.h"
@@ -46,12 +47,6 @@ void AllocateAlphaMask(TTIFFVars& vars) {
   }
 }
 
-bool TakesOldJpegPath(const TTIFFVars& vars) {
-  const bool oldJpeg = vars.Compression == 6 || (vars.JPEGInterchangeFormat != 0 &&
-                                                 vars.Compression != 5 && vars.Compression != 7);
-  return oldJpeg && vars.JPEGProc < 2;
-}
-
 // The pixel format the image is decoded in.
 TImgPixelFormat DecodedFormat(TTIFFVars& vars, TIOParamsVals& params) {
   // A one-sample bilevel image labelled RGB is read as black-is-zero.
@@ -95,7 +90,7 @@ void DecodeLayout(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& b
 // the sink takes the picture: the format it took, or pfNull, which leaves the bitmap to be
 // filled.
 TImgPixelFormat StartsRowSink(TTIFFVars& vars, TIOParamsVals& params, bool isThumbnail) {
-  if (vars.RowSink == nullptr || isThumbnail || TakesOldJpegPath(vars) ||
+  if (vars.RowSink == nullptr || isThumbnail || TIFFTakesOldJpegPath(vars) ||
       !StreamsTIFFStrips(vars) || vars.ImageWidth <= 0 || vars.ImageHeight <= 0 ||
       (params.TIFF_EnableAdjustOrientation() && vars.Orientation != 1))
     return pfNull;
@@ -114,6 +109,11 @@ void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap
     progress.Abort();
     return;
   }
+  // A picture its data cannot produce is damaged: refused before anything is allocated.
+  if (!TIFFDataJustifiesPicture(directory, vars)) {
+    progress.Abort();
+    return;
+  }
   if (const TImgPixelFormat streamed = StartsRowSink(vars, params, isThumbnail);
       streamed != pfNull) {
     // The transparency has no place in a row sink.
@@ -124,7 +124,7 @@ void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap
   }
   ChooseAlphaMask(vars, alphaChannel);
 
-  if (TakesOldJpegPath(vars)) {
+  if (TIFFTakesOldJpegPath(vars)) {
     AllocateAlphaMask(vars);
     ReadOldJPEG(directory, vars, bitmap, progress);
   } else {
