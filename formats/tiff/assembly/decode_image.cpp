@@ -41,7 +41,8 @@ void ChooseAlphaMask(TTIFFVars& vars, std::unique_ptr<TImgMask>* alphaChannel) {
 // Sizes the mask to the image, fully opaque; a mask that cannot be had means alpha is ignored.
 void AllocateAlphaMask(TTIFFVars& vars) {
   if (vars.AlphaChannel == nullptr) return;
-  if (!vars.AlphaChannel->Allocate(vars.ImageWidth, vars.ImageHeight)) {
+  TMemoryBudget* budget = vars.RefParams ? &vars.RefParams->MemoryBudget() : nullptr;
+  if (!vars.AlphaChannel->Allocate(vars.ImageWidth, vars.ImageHeight, budget)) {
     vars.AlphaChannel = nullptr;
     vars.IgnoreAlpha = true;
   }
