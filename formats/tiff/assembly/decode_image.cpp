@@ -159,6 +159,8 @@ void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap
     AllocateAlphaMask(vars);
     DecodeLayout(directory, vars, bitmap, progress);
   }
+  // The mask goes to the caller, who may keep it after this decode's budget is gone.
+  if (vars.AlphaChannel != nullptr) vars.AlphaChannel->ReleaseBudget();
 
   if (params.TIFF_EnableAdjustOrientation() && vars.Orientation != 1) {
     TransformByOrientation(bitmap, vars.Orientation);
