@@ -40,13 +40,13 @@ class FileHandle : public ::testing::Test {
 TEST_F(FileHandle, OpensOnlyRegularFiles) {
   const auto [file, fifo, folder] = MakeFileFifoAndFolder("file.jpg");
   std::string error;
-  auto handle = TFileHandle::OpenForReading(file, error);
+  auto handle = TFileHandle::OpenForReading(Utf8ToUtf16(file), error);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(handle->Size(), 10);
   for (const std::string& refused : {fifo, folder, std::string("/dev/null"), Path("missing")}) {
     error.clear();
     // A pipe without a writer would block an ordinary opening for good.
-    EXPECT_EQ(TFileHandle::OpenForReading(refused, error), nullptr) << refused;
+    EXPECT_EQ(TFileHandle::OpenForReading(Utf8ToUtf16(refused), error), nullptr) << refused;
     EXPECT_FALSE(error.empty()) << refused;
   }
 }
@@ -55,7 +55,7 @@ TEST_F(FileHandle, ReadsAtPositionsInAnyOrder) {
   const std::string file = Path("digits");
   std::ofstream(file) << "0123456789";
   std::string error;
-  auto handle = TFileHandle::OpenForReading(file, error);
+  auto handle = TFileHandle::OpenForReading(Utf8ToUtf16(file), error);
   ASSERT_NE(handle, nullptr);
   char buffer[8] = {};
   EXPECT_EQ(handle->ReadAt(6, buffer, 8), 4);
@@ -74,16 +74,16 @@ TEST_F(FileHandle, AKnownFileReplacedMeanwhileReadsShortOrNothing) {
   const auto [grown, fifo, folder] = MakeFileFifoAndFolder("grown.jpg");
   char buffer[16] = {};
   std::string error;
-  auto handle = TFileHandle::OpenKnownRegularFile(grown, 4, error);
+  auto handle = TFileHandle::OpenKnownRegularFile(Utf8ToUtf16(grown), 4, error);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(handle->Size(), 4);
   for (const std::string& other : {fifo, folder}) {
-    auto opened = TFileHandle::OpenKnownRegularFile(other, 10, error);
+    auto opened = TFileHandle::OpenKnownRegularFile(Utf8ToUtf16(other), 10, error);
     if (opened) {
       EXPECT_EQ(opened->ReadAt(0, buffer, 10), 0) << other;
     }
   }
-  EXPECT_EQ(TFileHandle::OpenKnownRegularFile(Path("missing"), 10, error), nullptr);
+  EXPECT_EQ(TFileHandle::OpenKnownRegularFile(Utf8ToUtf16(Path("missing")), 10, error), nullptr);
   EXPECT_FALSE(error.empty());
 
   TImageIO io;
