@@ -34,6 +34,7 @@ class TFileHandle {
   explicit TFileHandle(std::intptr_t handle, int64_t size) : fHandle(handle), fSize(size) {}
   std::intptr_t fHandle;
   int64_t fSize;
+  int64_t fPosition = 0;  // where Read continues
 };
 
 // The absolute form of a file name as UTF-8, as a message should show it.

@@ -49,15 +49,9 @@ std::unique_ptr<TFileHandle> TFileHandle::OpenKnownRegularFile(std::u16string_vi
 }
 
 int64_t TFileHandle::Read(void* buffer, int64_t count) {
-  auto* out = static_cast<uint8_t*>(buffer);
-  int64_t done = 0;
-  while (done < count) {
-    const ssize_t n = read(static_cast<int>(fHandle), out + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += n;
-  }
-  return done;
+  const int64_t n = ReadAt(fPosition, buffer, count);
+  fPosition += n;
+  return n;
 }
 
 int64_t TFileHandle::ReadAt(int64_t position, void* buffer, int64_t count) {
