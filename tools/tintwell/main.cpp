@@ -99,9 +99,7 @@ int Run(const TOptions& options) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, const char* const* argv) {
   std::string error;
   const std::optional<TOptions> options = ParseOptions(argc, argv, error);
   if (!options) {
@@ -120,3 +118,32 @@ int main(int argc, char** argv) {
     return kExitError;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include "platform/utf.h"
+
+// Windows hands the command line over as UTF-16; the host works in UTF-8 and writes UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  SetConsoleOutputCP(CP_UTF8);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const std::wstring wide(argv[i]);
+    arguments.push_back(tw::Utf16ToUtf8(std::u16string(wide.begin(), wide.end())));
+  }
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  return RunProgram(argc, pointers.data());
+}
+
+#else
+
+int main(int argc, char** argv) {
+  return RunProgram(argc, argv);
+}
+
+#endif
