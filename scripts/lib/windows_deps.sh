@@ -116,3 +116,20 @@ tw_windows_deps() {
   tw_build_lcms2 "$lcms_src" "$arch" "$prefix" "$work"
   echo "$wanted" >"$prefix/.tw-versions"
 }
+
+# Configures the Windows build of ARCH in ROOT/ARCH (dependencies from tw_windows_deps).
+# Release without debug information: the build is quicker and the files are what ships.
+#   tw_windows_configure ARCH ROOT [CMAKE-ARGUMENT...]
+tw_windows_configure() {
+  local arch=$1 root=$2
+  shift 2
+  local here launcher=()
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$here" -B "$root/$arch" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchains/mingw-$arch.cmake" \
+    -DTW_WINDOWS_DEPS="$(cd "$root" && pwd)/deps/$arch" -DCMAKE_BUILD_TYPE=Release \
+    "${launcher[@]}" "$@" >/dev/null
+}

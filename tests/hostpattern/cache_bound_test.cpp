@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hostpattern/commander_host.h"
+#include "support/temp_dir.h"
 #include "support/tiff_builder.h"
 
 namespace tw::test {
@@ -54,9 +55,7 @@ std::string Spelling(const std::string& dir, const std::string& name, std::size_
 class CacheBound : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tw-cachebound-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fDir = pattern;
+    fDir = MakeUniqueTempDir("tw-cachebound");
   }
   void TearDown() override {
     std::error_code ignored;

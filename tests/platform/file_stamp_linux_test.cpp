@@ -1,4 +1,6 @@
-// File time stamps as local date numbers, sizes, and the regular-file test.
+// File time stamps as local date numbers, sizes, and the regular-file test. Linux only: it sets
+// the time zone through TZ and makes links and FIFOs (file_stamp_windows_test.cpp sets file
+// times with SetFileTime and checks the FILETIME key).
 #include "platform/file_stamp.h"
 
 #include <fcntl.h>
