@@ -19,7 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Test programs run under Wine's 32-bit loader when it is installed.
-find_program(TW_WINE32 wine PATHS /usr/lib/wine)
+find_program(TW_WINE32 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(TW_WINE32)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TW_WINE32})
 endif()

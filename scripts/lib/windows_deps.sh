@@ -133,3 +133,42 @@ tw_windows_configure() {
     -DTW_WINDOWS_DEPS="$(cd "$root" && pwd)/deps/$arch" -DCMAKE_BUILD_TYPE=Release \
     "${launcher[@]}" "$@" >/dev/null
 }
+
+# Wine for the Windows tests, in a prefix of its own inside ROOT. Two traps: Wine's
+# services hold on to CTest's output pipe unless wineserver and one program have started
+# before it, and a Wine that cannot start a program exits 0 without a word (so every test
+# must print what CTest expects).
+#   tw_wine_start ROOT
+tw_wine_start() {
+  local root=$1
+  export WINEPREFIX
+  WINEPREFIX="$(cd "$root" && pwd)/wineprefix"
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export PATH="/usr/lib/wine:$PATH"
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
+  wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+tw_wine_stop() {
+  wineserver -k 2>/dev/null || true
+}
+
+# Whether 32-bit Wine is there, installing it (with the i386 architecture) as root when it
+# can be had; prints why not otherwise.
+tw_wine32_available() {
+  if dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+    return 0
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "wine32 is not installed (as root: dpkg --add-architecture i386, apt-get install wine32)"
+    return 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    apt-get update -qq || { echo "apt-get update failed for i386"; return 1; }
+  fi
+  apt-get install -y -qq --no-install-recommends wine32:i386 >&2 ||
+    { echo "wine32 does not install on this machine"; return 1; }
+}
