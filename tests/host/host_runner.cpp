@@ -25,6 +25,18 @@ std::vector<std::string> THostRun::OutLines() const {
   return lines;
 }
 
+std::string TsvCell(const std::string& text) {
+  std::string cell;
+  for (const char c : text) {
+    if (c == '\\') cell += "\\\\";
+    else if (c == '\t') cell += "\\t";
+    else if (c == '\n') cell += "\\n";
+    else if (c == '\r') cell += "\\r";
+    else cell += c;
+  }
+  return cell;
+}
+
 std::string PluginPath() {
   return TW_PLUGIN_PATH;
 }

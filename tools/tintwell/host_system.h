@@ -24,6 +24,10 @@ std::filesystem::path ProgramFolder();
 std::filesystem::path PathFromUtf8(const std::string& utf8Path);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
+// Makes the standard streams write the program's UTF-8 bytes as they are (Windows: no
+// line-end translation, UTF-8 on the console), so the output is the same on every system.
+void PrepareStandardStreams();
+
 // Whether the standard error stream is a terminal (the progress bar draws only there).
 bool StandardErrorIsTerminal();
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf.h"
 #include "tools/tintwell/field_selection.h"
 #include "tools/tintwell/file_list.h"
+#include "tools/tintwell/host_system.h"
 #include "tools/tintwell/options.h"
 #include "tools/tintwell/output.h"
 #include "tools/tintwell/plugin_library.h"
@@ -100,6 +102,7 @@ int Run(const TOptions& options) {
 }
 
 int RunProgram(int argc, const char* const* argv) {
+  PrepareStandardStreams();
   std::string error;
   const std::optional<TOptions> options = ParseOptions(argc, argv, error);
   if (!options) {
@@ -123,13 +126,8 @@ int RunProgram(int argc, const char* const* argv) {
 
 #ifdef _WIN32
 
-#include <windows.h>
-
-#include "platform/utf.h"
-
 // Windows hands the command line over as UTF-16; the host works in UTF-8 and writes UTF-8.
 int wmain(int argc, wchar_t** argv) {
-  SetConsoleOutputCP(CP_UTF8);
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) {
     const std::wstring wide(argv[i]);

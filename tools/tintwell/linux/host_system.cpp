@@ -47,6 +47,8 @@ std::string Utf8FromPath(const std::filesystem::path& path) {
   return path.string();
 }
 
+void PrepareStandardStreams() {}
+
 bool StandardErrorIsTerminal() {
   return isatty(STDERR_FILENO) == 1;
 }

@@ -1,5 +1,6 @@
 #include "tools/tintwell/host_system.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -70,6 +71,12 @@ std::filesystem::path PathFromUtf8(const std::string& utf8Path) {
 
 std::string Utf8FromPath(const std::filesystem::path& path) {
   return Utf8(path.wstring());
+}
+
+void PrepareStandardStreams() {
+  SetConsoleOutputCP(CP_UTF8);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 }
 
 bool StandardErrorIsTerminal() {
