@@ -7,6 +7,10 @@ set(TW_MINGW_TRIPLE i686-w64-mingw32)
 set(CMAKE_C_COMPILER ${TW_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TW_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${TW_MINGW_TRIPLE}-windres)
+# Floating point in SSE2 registers, as on x86-64: the x87 unit's extended precision would
+# round some answers (the dominant colour's percentage) differently from the other builds.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TW_MINGW_TRIPLE})
 # TW_WINDOWS_DEPS: the prefix scripts/lib/windows_deps.sh built libjpeg-turbo and lcms2 into.

@@ -83,9 +83,17 @@ tw_build_lcms2() {
   mkdir -p "$build"
   (cd "$build" && "$srcdir/configure" --host="$arch-w64-mingw32" --prefix="$prefix" \
       --disable-shared --enable-static --without-jpeg --without-tiff --without-zlib \
-      CC="$arch-w64-mingw32-gcc-posix" CFLAGS="-O2" >"$work/lcms2.log" &&
+      CC="$arch-w64-mingw32-gcc-posix" CFLAGS="-O2 $(tw_arch_cflags "$arch")" \
+      >"$work/lcms2.log" &&
     make -C src -j "$TW_JOBS" install >>"$work/lcms2.log" &&
     make -C include install >>"$work/lcms2.log")
+}
+
+# Compiler flags the toolchain file gives every compilation for ARCH (for builds that do
+# not use it): 32-bit code keeps floating point in SSE2 registers as 64-bit code does.
+tw_arch_cflags() {
+  [ "$1" = i686 ] && echo "-msse2 -mfpmath=sse"
+  return 0
 }
 
 tw_windows_deps() {
@@ -99,7 +107,7 @@ tw_windows_deps() {
   jpeg_version=$(tw_source_version libjpeg62-turbo-dev)
   lcms_version=$(tw_source_version liblcms2-dev)
   local prefix="$root/deps/$arch"
-  local wanted="libjpeg-turbo $jpeg_version lcms2 $lcms_version"
+  local wanted="libjpeg-turbo $jpeg_version lcms2 $lcms_version $(tw_arch_cflags "$arch")"
   if [ -f "$prefix/.tw-versions" ] && [ "$(cat "$prefix/.tw-versions")" = "$wanted" ]; then
     echo "== $arch dependencies: reused ($wanted)"
     return 0
@@ -130,24 +138,33 @@ tw_windows_configure() {
   fi
   cmake -S "$here" -B "$root/$arch" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchains/mingw-$arch.cmake" \
-    -DTW_WINDOWS_DEPS="$(cd "$root" && pwd)/deps/$arch" -DCMAKE_BUILD_TYPE=Release \
+    -DTW_WINDOWS_DEPS="$(cd "$root" && pwd)/deps/$arch" -DCMAKE_BUILD_TYPE=Release -DTINTWELL_TESTS=ON \
     "${launcher[@]}" "$@" >/dev/null
 }
 
-# Wine for the Windows tests, in a prefix of its own inside ROOT. Two traps: Wine's
-# services hold on to CTest's output pipe unless wineserver and one program have started
-# before it, and a Wine that cannot start a program exits 0 without a word (so every test
-# must print what CTest expects).
-#   tw_wine_start ROOT
+# Wine for the Windows tests, in a prefix of its own inside ROOT (a 32-bit one for i686:
+# a 64-bit prefix made before wine32 was installed cannot run 32-bit programs). Two traps:
+# Wine's services hold on to CTest's output pipe unless wineserver and one program have
+# started before it, and a Wine that cannot start a program exits 0 without a word (so
+# every test must print what CTest expects).
+#   tw_wine_start ROOT ARCH
 tw_wine_start() {
-  local root=$1
-  export WINEPREFIX
-  WINEPREFIX="$(cd "$root" && pwd)/wineprefix"
+  local root=$1 arch=$2
+  export WINEPREFIX WINEARCH
+  if [ "$arch" = i686 ]; then
+    WINEPREFIX="$(cd "$root" && pwd)/wineprefix32" WINEARCH=win32
+  else
+    WINEPREFIX="$(cd "$root" && pwd)/wineprefix" WINEARCH=win64
+  fi
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   export PATH="/usr/lib/wine:$PATH"
   mkdir -p "$WINEPREFIX"
   wineserver -p
-  wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
+  if [ "$arch" = i686 ]; then
+    wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  else
+    wine64 cmd /c exit >/dev/null 2>&1 </dev/null || true
+  fi
 }
 
 tw_wine_stop() {
