@@ -8,38 +8,46 @@ namespace tw {
 
 namespace {
 
-// Constant-initialised, so they exist before any static constructor of the library runs;
-// gLibraryLifetime below is defined after them and therefore destroyed before them.
-constinit std::mutex gPluginLock;
-constinit std::unique_ptr<TInfoCache> gInfoCache;
-TColorJobs gColorJobs;
+// The lock, the cache slot and the jobs are made on first use: PluginAttach touches them
+// before the library's lifetime object (plugin/exports.cpp) is complete, so they are
+// destroyed after it, whatever order the library's files are initialised in. (The lock
+// cannot be constant-initialised everywhere: Windows' pthreads make it at run time.)
+
+std::unique_ptr<TInfoCache>& CacheSlot() {
+  static std::unique_ptr<TInfoCache> slot;
+  return slot;
+}
 
 // Decodes stopped by unloading end at their next row; a slower one is not waited for longer.
 constexpr std::chrono::milliseconds kStopPatience{100};
 
 void StopEverything() {
-  std::unique_lock lock(gPluginLock);
-  gInfoCache.reset();
-  gColorJobs.StopAll(lock, kStopPatience);
+  std::unique_lock lock(PluginLock());
+  CacheSlot().reset();
+  ColorJobs().StopAll(lock, kStopPatience);
 }
 
 }  // namespace
 
 std::mutex& PluginLock() {
-  return gPluginLock;
+  static std::mutex lock;
+  return lock;
 }
 
 TInfoCache& InfoCache() {
-  if (!gInfoCache) gInfoCache = std::make_unique<TInfoCache>();
-  return *gInfoCache;
+  std::unique_ptr<TInfoCache>& cache = CacheSlot();
+  if (!cache) cache = std::make_unique<TInfoCache>();
+  return *cache;
 }
 
 TColorJobs& ColorJobs() {
-  return gColorJobs;
+  static TColorJobs jobs;
+  return jobs;
 }
 
 void PluginAttach() {
-  const std::lock_guard lock(gPluginLock);
+  const std::lock_guard lock(PluginLock());
+  ColorJobs();
   InfoCache();
   ColorNames();
 }
@@ -48,41 +56,21 @@ void PluginDetach() {
   StopEverything();
 }
 
+void PluginDetachWithoutWaiting(bool processExiting) {
+  if (processExiting) return;
+  std::unique_lock lock(PluginLock(), std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  CacheSlot().reset();
+  ColorJobs().StopAll(lock, std::chrono::milliseconds::zero());
+}
+
 void PluginStateChanged(int state) {
-  const std::lock_guard lock(gPluginLock);
-  if (gInfoCache) gInfoCache->StateChanged(state);
+  const std::lock_guard lock(PluginLock());
+  if (CacheSlot()) CacheSlot()->StateChanged(state);
 }
 
 void PluginUnloading() {
   StopEverything();
 }
-
-namespace {
-
-// Created when the library is loaded and destroyed when it is unloaded: the cache goes
-// first, then (with the library's other static objects) the colour jobs, the colour names
-// and the lock.
-class TLibraryLifetime {
- public:
-  TLibraryLifetime() noexcept {
-    try {
-      PluginAttach();
-    } catch (...) {
-      // Whatever could not be created now is created by the first request that needs it.
-    }
-  }
-  ~TLibraryLifetime() {
-    try {
-      PluginDetach();
-    } catch (...) {
-    }
-  }
-  TLibraryLifetime(const TLibraryLifetime&) = delete;
-  TLibraryLifetime& operator=(const TLibraryLifetime&) = delete;
-};
-
-const TLibraryLifetime gLibraryLifetime;
-
-}  // namespace
 
 }  // namespace tw

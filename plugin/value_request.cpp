@@ -20,12 +20,12 @@ namespace {
 
 std::atomic<TColorDecodeObserver> gColorDecodeObserver{nullptr};
 
-// Stores the record for the unchanged file; a file without a directory entry is not cached.
-// Holds PluginLock through `lock`.
-void StoreInCache(const std::u16string& fileName, const TFileStamp& stamp, const TICCInfo& info) {
+// Stores the record for the unchanged file under its key (FileNameKey); a file without a
+// directory entry is not cached. Holds PluginLock through `lock`.
+void StoreInCache(const std::u16string& key, const TFileStamp& stamp, const TICCInfo& info) {
   if (!stamp.Found) return;
   try {
-    InfoCache().Store(fileName, info, stamp.DateTime, stamp.Size);
+    InfoCache().Store(key, info, stamp.DateTime, stamp.TimeKey, stamp.Size);
   } catch (...) {
     // Not caching costs a second read later; the request still has its values.
   }
@@ -109,17 +109,17 @@ bool Answers(const TICCInfo* cached, int fieldIndex) {
 // The colour of the file into info: computed by this request, or by the one already computing
 // it, which this request waits for. Called and returns with `lock` held; decodes without it.
 void ObtainDominantColor(std::unique_lock<std::mutex>& lock, const std::u16string& fileName,
-                         const TFileStamp& stamp, TICCInfo& info) {
-  while (const auto running = ColorJobs().Running(fileName)) {
+                         const std::u16string& key, const TFileStamp& stamp, TICCInfo& info) {
+  while (const auto running = ColorJobs().Running(key)) {
     ColorJobs().WaitFor(lock, running);
     const TICCInfo* cached =
-        stamp.Found ? InfoCache().Find(fileName, stamp.DateTime, stamp.Size) : nullptr;
+        stamp.Found ? InfoCache().Find(key, stamp.DateTime, stamp.TimeKey, stamp.Size) : nullptr;
     if (cached != nullptr && cached->ColorSettled()) {
       info = *cached;
       return;
     }
   }
-  const auto job = ColorJobs().Start(fileName);
+  const auto job = ColorJobs().Start(key);
   lock.unlock();
   if (const TColorDecodeObserver observer = gColorDecodeObserver.load()) observer(fileName);
   // The file may have become unreadable since its parameters were cached.
@@ -132,9 +132,9 @@ void ObtainDominantColor(std::unique_lock<std::mutex>& lock, const std::u16strin
   }
   lock.lock();
   // A decode stopped by unloading says nothing about the file.
-  if (readable && !job->Stop) StoreInCache(fileName, stamp, info);
+  if (readable && !job->Stop) StoreInCache(key, stamp, info);
   if (!readable) info = TICCInfo{};
-  ColorJobs().Finish(fileName, job);
+  ColorJobs().Finish(key, job);
 }
 
 }  // namespace
@@ -148,11 +148,12 @@ int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldVal
   // Answered before anything else: a host asks this from its window's thread.
   if (IsColorField(fieldIndex) && (flags & kFlagDelayIfSlow) != 0) return kResultDelayed;
 
-  const TFileStamp stamp = ReadFileStamp(NativeFileName(fileName));
+  const TFileStamp stamp = ReadFileStamp(fileName);
+  const std::u16string key = FileNameKey(fileName);
   std::unique_lock lock(PluginLock());
   // A value the cache holds for the unchanged file is written straight from its entry.
   const TICCInfo* cached =
-      stamp.Found ? InfoCache().Find(fileName, stamp.DateTime, stamp.Size) : nullptr;
+      stamp.Found ? InfoCache().Find(key, stamp.DateTime, stamp.TimeKey, stamp.Size) : nullptr;
   if (Answers(cached, fieldIndex)) return Answer(fieldIndex, *cached, fieldValue, maxlen);
 
   TICCInfo info;
@@ -162,10 +163,10 @@ int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldVal
     lock.unlock();
     if (!ReadImageInfo(fileName, stamp, info)) return kResultFieldEmpty;
     lock.lock();
-    StoreInCache(fileName, stamp, info);
+    StoreInCache(key, stamp, info);
   }
   if (IsColorField(fieldIndex)) {
-    ObtainDominantColor(lock, fileName, stamp, info);
+    ObtainDominantColor(lock, fileName, key, stamp, info);
     if (!info.ColorSettled()) return kResultFieldEmpty;
   }
   lock.unlock();

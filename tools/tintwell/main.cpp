@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf.h"
 #include "tools/tintwell/field_selection.h"
 #include "tools/tintwell/file_list.h"
+#include "tools/tintwell/host_system.h"
 #include "tools/tintwell/options.h"
 #include "tools/tintwell/output.h"
 #include "tools/tintwell/plugin_library.h"
@@ -99,9 +101,8 @@ int Run(const TOptions& options) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, const char* const* argv) {
+  PrepareStandardStreams();
   std::string error;
   const std::optional<TOptions> options = ParseOptions(argc, argv, error);
   if (!options) {
@@ -120,3 +121,27 @@ int main(int argc, char** argv) {
     return kExitError;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+
+// Windows hands the command line over as UTF-16; the host works in UTF-8 and writes UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const std::wstring wide(argv[i]);
+    arguments.push_back(tw::Utf16ToUtf8(std::u16string(wide.begin(), wide.end())));
+  }
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  return RunProgram(argc, pointers.data());
+}
+
+#else
+
+int main(int argc, char** argv) {
+  return RunProgram(argc, argv);
+}
+
+#endif

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "tools/tintwell/host_system.h"
+
 namespace tw::host {
 namespace {
 
@@ -106,6 +108,7 @@ std::optional<TOptions> ParseOptions(int argc, const char* const argv[], std::st
 }
 
 std::string UsageText(const std::string& program) {
+  const std::string plugin = PluginFileName();
   return "Usage: " + program + R"( [OPTIONS] FILE|DIRECTORY...
 
 Shows the image information fields of the Tintwell content plugin for each file,
@@ -115,8 +118,8 @@ Directories are listed (sorted, one level) and the entries whose extension the
 plugin serves are shown; files named on the command line are always asked.
 
 Options:
-  --plugin PATH      the plugin to load (default: Tintwell.wdx next to this
-                     program, then ../lib/tintwell/Tintwell.wdx)
+  --plugin PATH      the plugin to load (default: )" + plugin + R"( next to this
+                     program, then ../lib/tintwell/)" + plugin + R"()
   -f, --fields LIST  comma-separated field names or indexes to show (default: all)
   --table            aligned table (default)
   --tsv              tab-separated values with a header line
