@@ -11,14 +11,14 @@ TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName) {
   const std::string path = NativeFileName(fileName);
   std::string error;
   fFile = TFileHandle::OpenForReading(path, error);
-  if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);
+  if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error, error);
 }
 
 TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName, int64_t size) {
   const std::string path = NativeFileName(fileName);
   std::string error;
   fFile = TFileHandle::OpenKnownRegularFile(path, size, error);
-  if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);
+  if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error, error);
 }
 
 int64_t TImgWideFileStream::Read(void* buffer, int64_t count) {
