@@ -9,13 +9,15 @@ namespace tw {
 TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName) {
   std::string error;
   fFile = TFileHandle::OpenForReading(fileName, error);
-  if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(fileName) + "\". " + error);
+  if (!fFile)
+    throw EFOpenError("Cannot open file \"" + ExpandFileName(fileName) + "\". " + error, error);
 }
 
 TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName, int64_t size) {
   std::string error;
   fFile = TFileHandle::OpenKnownRegularFile(fileName, size, error);
-  if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(fileName) + "\". " + error);
+  if (!fFile)
+    throw EFOpenError("Cannot open file \"" + ExpandFileName(fileName) + "\". " + error, error);
 }
 
 int64_t TImgWideFileStream::Read(void* buffer, int64_t count) {

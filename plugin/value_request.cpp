@@ -8,6 +8,7 @@
 #include "platform/file_name.h"
 #include "platform/file_stamp.h"
 #include "platform/locale_format.h"
+#include "plugin/failure_log.h"
 #include "plugin/field_format.h"
 #include "plugin/field_table.h"
 #include "plugin/icc_info.h"
@@ -38,13 +39,16 @@ void ComputeDominantColor(const std::u16string& fileName, TICCInfo& info,
   TRGB color{};
   double percent = 0;
   bool decoded = false;
+  TFailureStatus why;
   try {
-    decoded = ReadDominantColor(fileName, percent, color, &stop);
+    decoded = ReadDominantColor(fileName, percent, color, &stop, &why);
   } catch (...) {
     decoded = false;
   }
   if (!decoded) {
     info.ColorFailed = true;
+    info.ColorFailure = why;
+    if (!stop) LogEmptyFields(fileName, why);
     return;
   }
   info.MostColor = FormatColorCode(color);
@@ -124,8 +128,10 @@ void ObtainDominantColor(std::unique_lock<std::mutex>& lock, const std::u16strin
   if (const TColorDecodeObserver observer = gColorDecodeObserver.load()) observer(fileName);
   // The file may have become unreadable since its parameters were cached.
   bool readable = false;
+  TFailureStatus why;
   try {
-    readable = ReadImageInfo(fileName, stamp, info);
+    readable = ReadImageInfo(fileName, stamp, info, &why);
+    if (!readable) LogEmptyFields(fileName, why);
     if (readable) ComputeDominantColor(fileName, info, job->Stop);
   } catch (...) {
     readable = false;
@@ -161,7 +167,11 @@ int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldVal
     info = *cached;
   } else {
     lock.unlock();
-    if (!ReadImageInfo(fileName, stamp, info)) return kResultFieldEmpty;
+    TFailureStatus why;
+    if (!ReadImageInfo(fileName, stamp, info, &why)) {
+      LogEmptyFields(fileName, why);
+      return kResultFieldEmpty;
+    }
     lock.lock();
     StoreInCache(key, stamp, info);
   }

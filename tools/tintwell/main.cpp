@@ -16,6 +16,7 @@
 #include "tools/tintwell/plugin_library.h"
 #include "tools/tintwell/progress_bar.h"
 #include "tools/tintwell/query.h"
+#include "tools/tintwell/why.h"
 
 namespace {
 
@@ -94,9 +95,12 @@ int Run(const TOptions& options) {
         ReportError("the plugin wrote past the value buffer for " + file.display);
         if (status == kExitOk) status = kExitPluginFault;
       }
+      if (options.why)
+        WriteWhy(std::cout, file.display, *columns,
+                 EmptyFieldReasons(file.absolute, *columns, answer.values));
       rows.push_back(TOutputRow{file.display, std::move(answer.values)});
     }
-  WriteRows(std::cout, options.format, *columns, rows);
+  if (!options.why) WriteRows(std::cout, options.format, *columns, rows);
   std::cout.flush();
   return status;
 }

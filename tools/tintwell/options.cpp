@@ -71,6 +71,8 @@ std::optional<TOptions> ParseOptions(int argc, const char* const argv[], std::st
       options.recursive = true;
     } else if (name == "-a" || name == "--all") {
       options.allFiles = true;
+    } else if (name == "--why") {
+      options.why = true;
     } else if (name == "--list-fields") {
       options.listFields = true;
     } else if (name == "--plugin") {
@@ -128,6 +130,7 @@ Options:
   -j, --threads N    ask from N threads at once (output stays in input order)
   -r, --recursive    descend into subdirectories
   -a, --all          show every directory entry, not only the plugin's extensions
+  --why              for each file, each empty field and why it is empty
   --list-fields      print the plugin's field table and exit
   -h, --help         show this help
 
