@@ -27,7 +27,8 @@ TW_EXPORT void TW_CALL ContentGetDetectString(char* DetectString, int maxlen) {
   }
 }
 
-TW_EXPORT int TW_CALL ContentGetSupportedField(int FieldIndex, char* FieldName, char* Units, int maxlen) {
+TW_EXPORT int TW_CALL ContentGetSupportedField(int FieldIndex, char* FieldName, char* Units,
+                                               int maxlen) {
   try {
     return tw::GetSupportedField(FieldIndex, FieldName, Units, maxlen);
   } catch (...) {
@@ -36,7 +37,7 @@ TW_EXPORT int TW_CALL ContentGetSupportedField(int FieldIndex, char* FieldName, 
 }
 
 TW_EXPORT int TW_CALL ContentGetValueW(const char16_t* FileName, int FieldIndex, int /*UnitIndex*/,
-                               void* FieldValue, int maxlen, int Flags) {
+                                       void* FieldValue, int maxlen, int Flags) {
   try {
     if (FileName == nullptr) return tw::kResultFieldEmpty;
     const std::optional<std::u16string> name =
@@ -49,7 +50,7 @@ TW_EXPORT int TW_CALL ContentGetValueW(const char16_t* FileName, int FieldIndex,
 }
 
 TW_EXPORT int TW_CALL ContentGetValue(const char* FileName, int FieldIndex, int /*UnitIndex*/,
-                              void* FieldValue, int maxlen, int Flags) {
+                                      void* FieldValue, int maxlen, int Flags) {
   try {
     if (FileName == nullptr) return tw::kResultFieldEmpty;
     // The bytes are the name: none of them is lost or replaced on the way to the file.

@@ -58,8 +58,8 @@ int64_t TFileHandle::ReadAt(int64_t position, void* buffer, int64_t count) {
   auto* out = static_cast<uint8_t*>(buffer);
   int64_t done = 0;
   while (done < count) {
-    const ssize_t n = pread(static_cast<int>(fHandle), out + done, static_cast<size_t>(count - done),
-                            static_cast<off_t>(position + done));
+    const ssize_t n = pread(static_cast<int>(fHandle), out + done,
+                            static_cast<size_t>(count - done), static_cast<off_t>(position + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;

@@ -16,8 +16,8 @@ HANDLE AsHandle(std::intptr_t handle) {
 // manager must never stand in the way of the user's own work on a picture.
 HANDLE OpenShared(std::u16string_view fileName) {
   return CreateFileW(WideName(fileName).c_str(), GENERIC_READ,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Only files on a disk hold pictures: pipes, consoles and devices could block or never end.

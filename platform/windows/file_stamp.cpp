@@ -31,8 +31,8 @@ double LocalDateTimeOfFileTime(const FILETIME& time) {
 }  // namespace
 
 double LocalDateTime(const timespec& time) {
-  const int64_t fileTime = static_cast<int64_t>(time.tv_sec) * 10'000'000 +
-                           time.tv_nsec / 100 + kUnixEpochAsFileTime;
+  const int64_t fileTime =
+      static_cast<int64_t>(time.tv_sec) * 10'000'000 + time.tv_nsec / 100 + kUnixEpochAsFileTime;
   if (fileTime < 0) return 0;
   return LocalDateTimeOfFileTime(AsFileTime(fileTime));
 }
@@ -47,8 +47,8 @@ TFileStamp ReadFileStamp(std::u16string_view fileName) {
   stamp.Found = true;
   stamp.DateTime = LocalDateTimeOfFileTime(data.ftLastWriteTime);
   stamp.TimeKey = FromFileTime(data.ftLastWriteTime);
-  stamp.Size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) |
-                                    data.nFileSizeLow);
+  stamp.Size =
+      static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
   stamp.IsRegular =
       (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
   return stamp;

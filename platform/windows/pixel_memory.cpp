@@ -29,16 +29,15 @@ class TMappedPixelMemory final : public TPixelMemory {
     wchar_t name[MAX_PATH + 1] = {};
     if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"IMG", 0, name) == 0)
       return;
-    fFile = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                        CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
-                        nullptr);
+    fFile =
+        CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (fFile == INVALID_HANDLE_VALUE) {
       DeleteFileW(name);
       return;
     }
     const auto bytes = static_cast<uint64_t>(size);
-    fMapping = CreateFileMappingW(fFile, nullptr, PAGE_READWRITE,
-                                  static_cast<DWORD>(bytes >> 32),
+    fMapping = CreateFileMappingW(fFile, nullptr, PAGE_READWRITE, static_cast<DWORD>(bytes >> 32),
                                   static_cast<DWORD>(bytes & 0xFFFFFFFFu), nullptr);
     if (fMapping == nullptr) return;
     void* view = MapViewOfFile(fMapping, FILE_MAP_ALL_ACCESS, 0, 0, size);

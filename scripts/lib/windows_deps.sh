@@ -68,7 +68,7 @@ tw_build_libjpeg_turbo() {
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=ON -DREQUIRE_SIMD=ON \
     -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF -DCMAKE_ASM_NASM_COMPILER=nasm \
-    -DCMAKE_POSITION_INDEPENDENT_CODE=ON >"$work/libjpeg-turbo.log"
+    -DCMAKE_POSITION_INDEPENDENT_CODE=ON -Wno-dev >"$work/libjpeg-turbo.log"
   cmake --build "$work/libjpeg-turbo" --target jpeg-static -j "$TW_JOBS" >>"$work/libjpeg-turbo.log"
   mkdir -p "$prefix/lib" "$prefix/include"
   cp "$work/libjpeg-turbo/libjpeg.a" "$prefix/lib/"
@@ -113,6 +113,7 @@ tw_windows_deps() {
     return 0
   fi
   echo "== $arch dependencies: building $wanted"
+  local started=$SECONDS
   local jpeg_src lcms_src
   jpeg_src=$(tw_fetch_source libjpeg-turbo "$jpeg_version" "$root/deps/src")
   lcms_src=$(tw_fetch_source lcms2 "$lcms_version" "$root/deps/src")
@@ -123,6 +124,7 @@ tw_windows_deps() {
     "$here/cmake/toolchains/mingw-$arch.cmake"
   tw_build_lcms2 "$lcms_src" "$arch" "$prefix" "$work"
   echo "$wanted" >"$prefix/.tw-versions"
+  echo "== $arch dependencies: built in $((SECONDS - started)) s"
 }
 
 # Configures the Windows build of ARCH in ROOT/ARCH (dependencies from tw_windows_deps).

@@ -58,7 +58,8 @@ TEST(HostListing, NamedFilesAreAskedWhateverTheirExtensionAndInTheOrderGiven) {
   const THostRun run =
       RunHost({"--plugin", PluginPath(), "--tsv", "--fields", "3", text, jpeg, text});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(FileColumn(run), (std::vector<std::string>{TsvCell(text), TsvCell(jpeg), TsvCell(text)}));
+  EXPECT_EQ(FileColumn(run),
+            (std::vector<std::string>{TsvCell(text), TsvCell(jpeg), TsvCell(text)}));
 }
 
 TEST(HostListing, AnEmptyDirectoryGivesJustTheHeader) {

@@ -16,8 +16,7 @@ std::wstring Wide(const std::string& utf8) {
 
 // One argument as the C runtime's command-line parser reads it back.
 std::wstring Quoted(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
-    return argument;
+  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
   std::wstring quoted = L"\"";
   size_t backslashes = 0;
   for (const wchar_t c : argument) {
@@ -72,10 +71,9 @@ int RunCapturingOutput(const std::string& program, const std::vector<std::string
 std::filesystem::path MakeScratchDirectory() {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("tintwell-host-" + std::to_string(GetCurrentProcessId()) + "-" +
-         std::to_string(counter++));
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("tintwell-host-" + std::to_string(GetCurrentProcessId()) +
+                                        "-" + std::to_string(counter++));
     if (std::filesystem::create_directory(path)) return path;
   }
   throw std::runtime_error("cannot create a temp dir");

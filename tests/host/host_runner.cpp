@@ -1,10 +1,10 @@
 #include "host/host_runner.h"
 
-#include "host/host_process.h"
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "host/host_process.h"
 
 namespace tw::test {
 namespace {
@@ -28,11 +28,16 @@ std::vector<std::string> THostRun::OutLines() const {
 std::string TsvCell(const std::string& text) {
   std::string cell;
   for (const char c : text) {
-    if (c == '\\') cell += "\\\\";
-    else if (c == '\t') cell += "\\t";
-    else if (c == '\n') cell += "\\n";
-    else if (c == '\r') cell += "\\r";
-    else cell += c;
+    if (c == '\\')
+      cell += "\\\\";
+    else if (c == '\t')
+      cell += "\\t";
+    else if (c == '\n')
+      cell += "\\n";
+    else if (c == '\r')
+      cell += "\\r";
+    else
+      cell += c;
   }
   return cell;
 }

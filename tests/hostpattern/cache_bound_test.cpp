@@ -55,9 +55,7 @@ std::string Spelling(const std::string& dir, const std::string& name, std::size_
 
 class CacheBound : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fDir = MakeUniqueTempDir("tw-cachebound");
-  }
+  void SetUp() override { fDir = MakeUniqueTempDir("tw-cachebound"); }
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(fDir, ignored);

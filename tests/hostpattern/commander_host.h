@@ -30,7 +30,8 @@ class TCommanderHost {
   static constexpr int kValueBufferSize = 2049;
   static constexpr int kDelayIfSlow = 1;
 
-  // load the library, resolve the entry points, read the detect string and the field table. Check Ok().
+  // Loads the library, resolves the entry points, reads the detect string and the field
+  // table. Check Ok().
   explicit TCommanderHost(const std::string& pluginPath);
   // Frees the library without the unloading call when Close() was not used.
   ~TCommanderHost();

@@ -1,8 +1,7 @@
 // File names on Windows: cache keys fold case as the file system compares names, 8-bit names
 // come through the ANSI code page, UTF-16 names pass unchanged.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -35,8 +34,7 @@ TEST(FileNameWindows, EightBitNamesUseTheAnsiCodePage) {
   const wchar_t wide[] = L"\u00E4.tif";
   char ansi[16] = {};
   BOOL lossy = FALSE;
-  const int length =
-      WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, sizeof ansi, nullptr, &lossy);
+  const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, sizeof ansi, nullptr, &lossy);
   if (length <= 0 || lossy) GTEST_SKIP() << "the ANSI code page has no a-umlaut";
   EXPECT_EQ(u"\u00E4.tif", tw::FileNameFromHostBytes(ansi));
   EXPECT_EQ(u"plain.tif", tw::FileNameFromHostBytes("plain.tif"));

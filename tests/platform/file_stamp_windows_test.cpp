@@ -1,8 +1,7 @@
 // File stamps on Windows: the raw FILETIME is the time key, the date number is its local
 // time, and only files (not folders, devices or pipes) are regular.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cmath>
 #include <filesystem>

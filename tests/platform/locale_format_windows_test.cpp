@@ -1,7 +1,6 @@
 // The decimal separator comes from the user's regional settings, whatever the C locale says.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <clocale>
 #include <string>

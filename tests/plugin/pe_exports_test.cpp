@@ -35,9 +35,12 @@ TEST(PeExports, EachWindowsPluginExportsExactlyTheSevenEntryPoints) {
   if (plugins.empty()) GTEST_SKIP() << "no Windows plugin built (TW_WINDOWS_PLUGINS is empty)";
   // The ordinals hosts know the entry points by.
   const std::vector<std::pair<std::string, int>> expected = {
-      {"ContentGetValueW", 1},           {"ContentGetValue", 2},
-      {"ContentGetSupportedField", 3},   {"ContentGetDetectString", 4},
-      {"ContentPluginUnloading", 5},     {"ContentSendStateInformation", 6},
+      {"ContentGetValueW", 1},
+      {"ContentGetValue", 2},
+      {"ContentGetSupportedField", 3},
+      {"ContentGetDetectString", 4},
+      {"ContentPluginUnloading", 5},
+      {"ContentSendStateInformation", 6},
       {"ContentSendStateInformationW", 7},
   };
   std::set<std::string> names;
@@ -46,7 +49,8 @@ TEST(PeExports, EachWindowsPluginExportsExactlyTheSevenEntryPoints) {
     SCOPED_TRACE(path);
     const TPeFile file(path);
     EXPECT_EQ(names, file.ExportedNames());
-    for (const auto& [name, ordinal] : expected) EXPECT_EQ(ordinal, file.ExportOrdinal(name)) << name;
+    for (const auto& [name, ordinal] : expected)
+      EXPECT_EQ(ordinal, file.ExportOrdinal(name)) << name;
   }
 }
 

@@ -1,6 +1,6 @@
-#include "support/library_loader.h"
-
 #include <dlfcn.h>
+
+#include "support/library_loader.h"
 
 namespace tw::test {
 

@@ -1,8 +1,8 @@
 #include "support/pe_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <algorithm>
 
 namespace tw::test {
 namespace {
@@ -51,8 +51,8 @@ TPeFile::TPeFile(const std::string& path) {
   const uint64_t sections = optional + optionalSize;
   for (uint16_t i = 0; i < sectionCount; ++i) {
     const uint64_t at = sections + uint64_t{i} * 40;
-    fSections.push_back(TSection{At<uint32_t>(at + 12), At<uint32_t>(at + 8),
-                                 At<uint32_t>(at + 20), At<uint32_t>(at + 16)});
+    fSections.push_back(TSection{At<uint32_t>(at + 12), At<uint32_t>(at + 8), At<uint32_t>(at + 20),
+                                 At<uint32_t>(at + 16)});
   }
 }
 

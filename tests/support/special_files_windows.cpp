@@ -18,9 +18,8 @@ std::wstring Wide(const std::string& utf8) {
 TNamedPipe::TNamedPipe(const std::string& path)
     : fPath("\\\\.\\pipe\\tintwell-" + std::to_string(GetCurrentProcessId()) + "-" +
             std::filesystem::path(path).filename().string()) {
-  const HANDLE server =
-      CreateNamedPipeW(Wide(fPath).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 4,
-                       4096, 4096, 0, nullptr);
+  const HANDLE server = CreateNamedPipeW(Wide(fPath).c_str(), PIPE_ACCESS_DUPLEX,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 4, 4096, 4096, 0, nullptr);
   fOk = server != INVALID_HANDLE_VALUE;
   if (fOk) fServer = reinterpret_cast<std::intptr_t>(server);
 }
