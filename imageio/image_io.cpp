@@ -8,6 +8,7 @@
 #include "formats/psd/psd_reader.h"
 #include "formats/tiff/tiff_reader.h"
 #include "imageio/buffered_read_stream.h"
+#include "imageio/file_type.h"
 #include "imageio/format_detection.h"
 #include "imageio/global_settings.h"
 #include "imageio/image_view.h"
@@ -142,7 +143,7 @@ void TImageIO::ParamsFromOpenedFile(
   // One opening serves both steps: the head that detection reads is where the reader starts.
   std::unique_ptr<TImgWideFileStream> file;
   std::unique_ptr<TImgBufferedReadStream> buffered;
-  int code = 0;
+  int code = filetype::kUnknown;
   try {
     // The file stream refuses what is not a regular file, so nothing here can block.
     if (!fileName.empty()) {
@@ -153,7 +154,7 @@ void TImageIO::ParamsFromOpenedFile(
       buffered->Seek(0, TSeekOrigin::soBeginning);
     }
   } catch (...) {
-    code = 0;
+    code = filetype::kUnknown;
     buffered.reset();
   }
   ReadParams(buffered.get(), fileName, code);
@@ -181,7 +182,7 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
     try {
       TProgressRec progress(fAborting);
       switch (fileType) {
-        case 1: {
+        case filetype::kTIFF: {
           int imageCount = 0;
           TTIFFReadOptions options;
           options.ParamsOnly = true;
@@ -190,14 +191,14 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
           ReadTIFFStream(&ImgBitmap(), *stream, imageCount, fParams.get(), progress, options);
           break;
         }
-        case 3: {
+        case filetype::kJPEG: {
           TJpegReadOptions options;
           options.ParamsOnly = true;
           ReadJpegStream(*stream, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options,
                          progress, *fParams);
           break;
         }
-        case 24:
+        case filetype::kPSD:
           ReadPSDStream(*stream, nullptr, *fParams, nullptr, false, progress);
           break;
         default:
@@ -206,7 +207,7 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
           break;
       }
     } catch (...) {
-      fParams->SetFileType(0);
+      fParams->SetFileType(filetype::kUnknown);
     }
   }
   if (fAborting) fParams->SetFileType(0);
@@ -216,10 +217,10 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
 
 void TImageIO::LoadFromFileAuto(const std::u16string& fileName) {
   const int code = DetectFileType(fileName, false);
-  if (code != 0)
+  if (code != filetype::kUnknown)
     LoadFromFileFormat(fileName, code);
   else
-    LoadFromFile(fileName, -1);
+    LoadFromFile(fileName, filetype::kByExtension);
 }
 
 void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) {
@@ -228,7 +229,7 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
   if (!info->InternalFormat) {
     fParams->ResetInfo();
     fParams->SetFileName(u"");
-    fParams->SetFileType(0);
+    fParams->SetFileType(filetype::kUnknown);
     if (!info->ReadFunction) {
       fAborting = true;
       DoFinishWork();
@@ -245,19 +246,19 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
     return;
   }
   switch (fileType) {
-    case 1:
+    case filetype::kTIFF:
       LoadFromFileTIFF(fileName);
       break;
-    case 3:
+    case filetype::kJPEG:
       LoadFromFileJpeg(fileName);
       break;
-    case 24:
+    case filetype::kPSD:
       LoadFromFilePSD(fileName);
       break;
-    case 17:
-    case 18:
-    case 21:
-      LoadFromFile(fileName, -1);
+    case filetype::kPostScript:
+    case filetype::kPDF:
+    case filetype::kRawBitmap:
+      LoadFromFile(fileName, filetype::kByExtension);
       break;
     default:
       // Built-in formats whose readers are not part of this plugin: nothing is read.
@@ -268,7 +269,7 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
 }
 
 void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
-  if (fileType != -1) {
+  if (fileType != filetype::kByExtension) {
     LoadFromFileFormat(fileName, fileType);
     return;
   }
@@ -283,13 +284,13 @@ void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
   }
   if (info->InternalFormat) {
     switch (info->FileType) {
-      case 1:
+      case filetype::kTIFF:
         LoadFromFileTIFF(fileName);
         return;
-      case 3:
+      case filetype::kJPEG:
         LoadFromFileJpeg(fileName);
         return;
-      case 24:
+      case filetype::kPSD:
         LoadFromFilePSD(fileName);
         return;
       default:
@@ -299,7 +300,7 @@ void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
   // An added format, or a built-in one without a reader of its own.
   fParams->ResetInfo();
   fParams->SetFileName(u"");
-  fParams->SetFileType(0);
+  fParams->SetFileType(filetype::kUnknown);
   fAborting = true;
   DoFinishWork();
 }
@@ -328,7 +329,7 @@ void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
   ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options, progress,
                  *fParams);
   fParams->SetFileName(fileName);
-  LoadEnding(3);
+  LoadEnding(filetype::kJPEG);
 }
 
 void TImageIO::LoadTIFFStream(TImgStream& stream) {
@@ -349,7 +350,7 @@ void TImageIO::LoadTIFFStream(TImgStream& stream) {
   ReadTIFFStream(&ImgBitmap(), buffered, imageCount, fParams.get(), progress, options, &mask);
   if (mask) CopyMaskIntoAlpha(*mask, ImgBitmap());
   fParams->SetFileName(u"");
-  LoadEnding(1);
+  LoadEnding(filetype::kTIFF);
 }
 
 void TImageIO::LoadFromFileTIFF(const std::u16string& fileName) {
@@ -371,7 +372,7 @@ void TImageIO::LoadPSDStream(TImgStream& stream) {
     CopyLayerAlpha(*layers.front(), ImgBitmap());
   layers.clear();
   fParams->SetFileName(u"");
-  LoadEnding(24);
+  LoadEnding(filetype::kPSD);
 }
 
 void TImageIO::LoadFromFilePSD(const std::u16string& fileName) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "imageio/bitmap.h"
+#include "imageio/file_type.h"
 #include "imageio/img_stream.h"
 #include "imageio/params.h"
 #include "imageio/progress.h"
@@ -46,7 +47,7 @@ class TImageIO {
   // The full-load road: may throw EFOpenError (file cannot be opened) or std::bad_alloc.
   void LoadFromFileAuto(const std::u16string& fileName);
   void LoadFromFileFormat(const std::u16string& fileName, int fileType);
-  void LoadFromFile(const std::u16string& fileName, int fileType = -1);
+  void LoadFromFile(const std::u16string& fileName, int fileType = filetype::kByExtension);
   void LoadFromFileJpeg(const std::u16string& fileName);
   void LoadFromFileTIFF(const std::u16string& fileName);
   void LoadFromFilePSD(const std::u16string& fileName);

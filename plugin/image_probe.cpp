@@ -6,6 +6,7 @@
 #include "colour/dominant_color_sink.h"
 #include "colour/image_proc.h"
 #include "icc/img_icc.h"
+#include "imageio/file_type.h"
 #include "imageio/image_io.h"
 #include "imageio/image_view.h"
 #include "platform/file_stamp.h"
@@ -24,7 +25,7 @@ bool ReadImageInfo(const std::u16string& path, const TFileStamp& stamp, TICCInfo
     TImageIO io;
     io.ParamsFromFile(path, stamp.Size);
     TIOParamsVals& params = io.Params();
-    if (params.FileType() == 0) return false;
+    if (params.FileType() == filetype::kUnknown) return false;
     TImgICC& profile = params.InputICCProfile();
     if (profile.IsValid()) {
       info.Description = Utf8ToUtf16(profile.Description());

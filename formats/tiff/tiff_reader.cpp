@@ -6,6 +6,7 @@
 #include "formats/tiff/tiff_decode.h"
 #include "formats/tiff/tiff_tag_ids.h"
 #include "formats/tiff/tiff_tags.h"
+#include "formats/tiff/tiff_values.h"
 #include "icc/img_icc.h"
 #include "imageio/byte_reader.h"
 
@@ -72,7 +73,7 @@ bool CheckDecodable(const TIOParamsVals& params, const TTIFFReadOptions& options
     progress.Abort();
     return false;
   }
-  if (vars.Compression == 5) {
+  if (vars.Compression == tiffcompression::kLZW) {
     vars.LZWDecompFunc =
         params.TIFF_LZWDecompFunc() ? params.TIFF_LZWDecompFunc() : DefTIFF_LZWDECOMPFUNC;
     if (!vars.LZWDecompFunc) {
