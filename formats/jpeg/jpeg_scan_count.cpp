@@ -1,6 +1,6 @@
 #include "formats/jpeg/jpeg_scan_count.h"
 
-#include "formats/jpeg/jpeg_byte_walker.h"
+#include "formats/jpeg/jpeg_segment_scanner.h"
 
 namespace tw {
 namespace {

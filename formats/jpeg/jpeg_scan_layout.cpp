@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "formats/jpeg/jpeg_byte_walker.h"
+#include "formats/jpeg/jpeg_segment_scanner.h"
 
 namespace tw {
 namespace {
