@@ -1,16 +1,56 @@
-// Reads a stream forward byte by byte, through the views it lends or through a small buffer
-// of its own, for the walks over a JPEG's markers that run beside the decoder.
+// The one scanner over a JPEG's markers and segments that every walk beside the decoder
+// uses (the ICC chunk gathering, the scan count and the scan layout), with the one table of
+// which marker codes open a segment. Markers are found, and segments passed over, as the
+// decoder finds and passes them.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "imageio/img_stream.h"
 
 namespace tw {
 
+namespace jpegmarker {
+
+inline constexpr uint8_t kTEM = 0x01;
+inline constexpr uint8_t kSOF0 = 0xC0;
+inline constexpr uint8_t kDHT = 0xC4;
+inline constexpr uint8_t kJPG = 0xC8;
+inline constexpr uint8_t kDAC = 0xCC;
+inline constexpr uint8_t kSOF15 = 0xCF;
+inline constexpr uint8_t kRST0 = 0xD0;
+inline constexpr uint8_t kRST7 = 0xD7;
+inline constexpr uint8_t kSOI = 0xD8;
+inline constexpr uint8_t kEOI = 0xD9;
+inline constexpr uint8_t kSOS = 0xDA;
+inline constexpr uint8_t kAPP2 = 0xE2;
+
+}  // namespace jpegmarker
+
+// The marker table. Codes that stand alone, with no length after them: TEM, the restart
+// markers and SOI (which the decoder refuses after the first, ending the read anyway). Every
+// other code opens a segment; 0x00 after 0xFF is a stuffed data byte, not a marker.
+inline bool IsJpegRestartMarker(uint8_t code) {
+  return code >= jpegmarker::kRST0 && code <= jpegmarker::kRST7;
+}
+inline bool JpegMarkerHasSegment(uint8_t code) {
+  return code != jpegmarker::kTEM && !(code >= jpegmarker::kRST0 && code <= jpegmarker::kSOI);
+}
+// Start-of-frame headers: SOF0 to SOF15 but for the three codes in that range that are not.
+inline bool IsJpegFrameHeader(uint8_t code) {
+  return code >= jpegmarker::kSOF0 && code <= jpegmarker::kSOF15 && code != jpegmarker::kDHT &&
+         code != jpegmarker::kJPG && code != jpegmarker::kDAC;
+}
+inline bool IsProgressiveJpegFrame(uint8_t code) {
+  return code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE;
+}
+
+// Reads a stream forward byte by byte, through the views it lends or through a small buffer
+// of its own.
 class TJpegByteWalker {
  public:
   explicit TJpegByteWalker(TImgStream& stream) : fStream(stream) {}
@@ -25,13 +65,14 @@ class TJpegByteWalker {
   // Moves to the next 0xFF byte and takes it; false at the end of the data.
   bool NextFF() {
     for (;;) {
+      // Refilled first: a walk may begin here, before any bytes are held.
+      if (fAt == fBytes.size() && !Refill()) return false;
       const void* found = std::memchr(fBytes.data() + fAt, 0xFF, fBytes.size() - fAt);
       if (found != nullptr) {
         fAt = static_cast<size_t>(static_cast<const uint8_t*>(found) - fBytes.data()) + 1;
         return true;
       }
       fAt = fBytes.size();
-      if (!Refill()) return false;
     }
   }
   bool Skip(int64_t count) {
@@ -39,6 +80,18 @@ class TJpegByteWalker {
       if (fAt == fBytes.size() && !Refill()) return false;
       const auto step =
           static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(fBytes.size() - fAt)));
+      fAt += step;
+      count -= static_cast<int64_t>(step);
+    }
+    return true;
+  }
+  // Appends the next count bytes to out; false when the data ends first.
+  bool Take(int64_t count, std::vector<uint8_t>& out) {
+    while (count > 0) {
+      if (fAt == fBytes.size() && !Refill()) return false;
+      const auto step =
+          static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(fBytes.size() - fAt)));
+      out.insert(out.end(), fBytes.data() + fAt, fBytes.data() + fAt + step);
       fAt += step;
       count -= static_cast<int64_t>(step);
     }
@@ -79,11 +132,26 @@ inline bool NextJpegMarker(TJpegByteWalker& walker, uint8_t& code) {
   }
 }
 
-// Passes over a marker segment by its big-endian length (which counts itself).
-inline bool SkipJpegSegment(TJpegByteWalker& walker) {
+// Whether the walk starts at a start-of-image marker (taking it).
+inline bool TakeJpegStartOfImage(TJpegByteWalker& walker) {
+  uint8_t code = 0;
+  return walker.Next(code) && code == 0xFF && walker.Next(code) && code == jpegmarker::kSOI;
+}
+
+// Reads a segment's big-endian length field, which counts itself: a value below 2 is one no
+// segment can have. False at the end of the data.
+inline bool ReadJpegSegmentLength(TJpegByteWalker& walker, int& length) {
   uint8_t high = 0, low = 0;
   if (!walker.Next(high) || !walker.Next(low)) return false;
-  const int length = (high << 8) | low;
+  length = (high << 8) | low;
+  return true;
+}
+
+// Passes over a marker segment by its length; a length below 2 passes nothing, as the
+// decoder's own skipping does.
+inline bool SkipJpegSegment(TJpegByteWalker& walker) {
+  int length = 0;
+  if (!ReadJpegSegmentLength(walker, length)) return false;
   return walker.Skip(length > 2 ? length - 2 : 0);
 }
 
