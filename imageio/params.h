@@ -60,7 +60,8 @@ struct TLZWStateBase {
 using TTIFFLZWDecompFunc = const uint8_t* (*)(const uint8_t* compBuf, size_t compLength,
                                               int lineSize, std::unique_ptr<TLZWStateBase>& state,
                                               int fillOrder);
-// The process-wide default LZW decoder (installed by the TIFF reader).
+// The process-wide default LZW decoder: TIFFLZWDecompress, set where the TIFF reader defines
+// it (formats/tiff/decompress/lzw_decoder.cpp).
 extern TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC;
 
 // A plain property: field f<Name> behind <Name>() and Set<Name>().

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "formats/exif/orientation.h"
 #include "formats/jpeg/find_jpeg_start.h"
 #include "formats/jpeg/jpeg_color_setup.h"
 #include "formats/jpeg/jpeg_data_bound.h"
@@ -15,7 +16,6 @@
 #include "formats/jpeg/jpeg_scan_layout.h"
 #include "formats/jpeg/jpeg_size_guard.h"
 #include "formats/jpeg/jpeg_stream_source.h"
-#include "formats/tiff/orientation.h"
 
 namespace tw {
 namespace {

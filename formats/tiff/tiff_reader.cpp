@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "formats/tiff/tiff_decode.h"
+#include "formats/tiff/assembly/decode_image.h"
 #include "formats/tiff/tiff_tag_ids.h"
 #include "formats/tiff/tiff_tags.h"
 #include "formats/tiff/tiff_values.h"

@@ -1,12 +1,13 @@
 // The pixel stage of the TIFF reader: alpha mask, bitmap, then strips, tiles or JPEG data.
+#include "formats/tiff/assembly/decode_image.h"
+
 #include <memory>
 
+#include "formats/exif/orientation.h"
 #include "formats/tiff/assembly/data_justification.h"
 #include "formats/tiff/assembly/strip_reader.h"
 #include "formats/tiff/assembly/tiff_layout.h"
 #include "formats/tiff/jpeg/old_jpeg.h"
-#include "formats/tiff/orientation.h"
-#include "formats/tiff/tiff_decode.h"
 #include "formats/tiff/tiff_values.h"
 
 namespace tw {

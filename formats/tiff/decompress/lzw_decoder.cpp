@@ -398,4 +398,6 @@ const uint8_t* TIFFLZWDecompress(const uint8_t* compBuf, size_t compLength, int 
   return static_cast<TLZWState&>(base).NextRow();
 }
 
+TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC = TIFFLZWDecompress;
+
 }  // namespace tw
