@@ -215,15 +215,15 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
   DoFinishWork();
 }
 
-void TImageIO::LoadFromFileAuto(const std::u16string& fileName) {
+void TImageIO::LoadFromFileAuto(const std::u16string& fileName, TRowSink* rowSink) {
   const int code = DetectFileType(fileName, false);
   if (code != filetype::kUnknown)
-    LoadFromFileFormat(fileName, code);
+    LoadFromFileFormat(fileName, code, rowSink);
   else
-    LoadFromFile(fileName, filetype::kByExtension);
+    LoadFromFile(fileName, filetype::kByExtension, rowSink);
 }
 
-void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) {
+void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType, TRowSink* rowSink) {
   const TImgFileFormatInfo* info = FormatInfoByType(fileType);
   if (!info) return;
   if (!info->InternalFormat) {
@@ -247,10 +247,10 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
   }
   switch (fileType) {
     case filetype::kTIFF:
-      LoadFromFileTIFF(fileName);
+      LoadFromFileTIFF(fileName, rowSink);
       break;
     case filetype::kJPEG:
-      LoadFromFileJpeg(fileName);
+      LoadFromFileJpeg(fileName, rowSink);
       break;
     case filetype::kPSD:
       LoadFromFilePSD(fileName);
@@ -258,7 +258,7 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
     case filetype::kPostScript:
     case filetype::kPDF:
     case filetype::kRawBitmap:
-      LoadFromFile(fileName, filetype::kByExtension);
+      LoadFromFile(fileName, filetype::kByExtension, rowSink);
       break;
     default:
       // Built-in formats whose readers are not part of this plugin: nothing is read.
@@ -268,9 +268,9 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
   }
 }
 
-void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
+void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType, TRowSink* rowSink) {
   if (fileType != filetype::kByExtension) {
-    LoadFromFileFormat(fileName, fileType);
+    LoadFromFileFormat(fileName, fileType, rowSink);
     return;
   }
   if (fileName.empty()) {
@@ -285,10 +285,10 @@ void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
   if (info->InternalFormat) {
     switch (info->FileType) {
       case filetype::kTIFF:
-        LoadFromFileTIFF(fileName);
+        LoadFromFileTIFF(fileName, rowSink);
         return;
       case filetype::kJPEG:
-        LoadFromFileJpeg(fileName);
+        LoadFromFileJpeg(fileName, rowSink);
         return;
       case filetype::kPSD:
         LoadFromFilePSD(fileName);
@@ -314,7 +314,7 @@ void TImageIO::LoadEnding(int fileType) {
   Update();
 }
 
-void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
+void TImageIO::LoadFromFileJpeg(const std::u16string& fileName, TRowSink* rowSink) {
   fAborting = true;
   fParams->ResetInfo();
   TFinally finish([this] { DoFinishWork(); });
@@ -324,7 +324,7 @@ void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
   TProgressRec progress = ForwardingProgress();
   ImgBitmap().RemoveAlphaChannel(false);
   TJpegReadOptions options;
-  options.RowSink = fParams->RowSink();
+  options.RowSink = rowSink;
   const TSinkBudget sinkBudget(options.RowSink, fParams->MemoryBudget());
   ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options, progress,
                  *fParams);
@@ -332,7 +332,7 @@ void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
   LoadEnding(filetype::kJPEG);
 }
 
-void TImageIO::LoadTIFFStream(TImgStream& stream) {
+void TImageIO::LoadTIFFStream(TImgStream& stream, TRowSink* rowSink) {
   TFinally finish([this] { DoFinishWork(); });
   TImgBufferedReadStream buffered(stream, ImgGlobalSettings().UseRelativeStreams, kTIFFBufferSize);
   fAborting = false;
@@ -345,7 +345,7 @@ void TImageIO::LoadTIFFStream(TImgStream& stream) {
   options.ParamsOnly = false;
   options.RelativeOffsets = true;
   options.IgnoreAlpha = false;
-  options.RowSink = fParams->RowSink();
+  options.RowSink = rowSink;
   const TSinkBudget sinkBudget(options.RowSink, fParams->MemoryBudget());
   ReadTIFFStream(&ImgBitmap(), buffered, imageCount, fParams.get(), progress, options, &mask);
   if (mask) CopyMaskIntoAlpha(*mask, ImgBitmap());
@@ -353,9 +353,9 @@ void TImageIO::LoadTIFFStream(TImgStream& stream) {
   LoadEnding(filetype::kTIFF);
 }
 
-void TImageIO::LoadFromFileTIFF(const std::u16string& fileName) {
+void TImageIO::LoadFromFileTIFF(const std::u16string& fileName, TRowSink* rowSink) {
   TImgWideFileStream file(fileName);
-  LoadTIFFStream(file);
+  LoadTIFFStream(file, rowSink);
   fParams->SetFileName(fileName);
 }
 

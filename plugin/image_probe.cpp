@@ -46,11 +46,8 @@ bool ReadDominantColor(const std::u16string& path, double& percent, TRGB& color,
   // Declared before the view, so that it outlives the loader that points at it.
   TDominantColorSink sink;
   TImageView view;
-  TIOParamsVals& params = view.IO().Params();
-  params.SetRowSink(&sink);
   view.IO().SetStopRequest(stop);
-  view.IO().LoadFromFileAuto(path);
-  params.SetRowSink(nullptr);
+  view.IO().LoadFromFileAuto(path, &sink);
   // A load that gave up (unsupported or damaged pixels, no memory) has no picture to count,
   // whatever storage it set up before it stopped.
   if (view.IO().Aborting()) return false;
