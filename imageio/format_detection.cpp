@@ -248,6 +248,7 @@ int TestContent(TImgStream& stream, int64_t origin) {
   if (IsLayersAndObjects(stream, origin, head)) return filetype::kLayersAndObjects;
   restore();
   if (FindJpegStart(stream) >= 0) return filetype::kJPEG;
+  // Added formats' content tests: none in the plugin, whose registry holds the built-ins only.
   for (const auto& info : ImgGlobalSettings().FileFormats) {
     if (!info->TryFunction) continue;
     restore();
@@ -263,6 +264,7 @@ int CombineWithExtension(int result, const std::u16string& fileName, bool verify
   const TImgFileFormatInfo* byExtension = FormatInfoByExtension(FileExtensionOf(fileName));
   if (byExtension && byExtension->FileType == filetype::kCameraRaw && result == filetype::kTIFF)
     result = filetype::kCameraRaw;
+  // An added format's extension decides alone (never so in the plugin, which adds none).
   if (byExtension && !byExtension->InternalFormat) return byExtension->FileType;
   if (verifyExtension && result != filetype::kUnknown) {
     if (!byExtension) return filetype::kUnknown;

@@ -226,6 +226,7 @@ void TImageIO::LoadFromFileAuto(const std::u16string& fileName, TRowSink* rowSin
 void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType, TRowSink* rowSink) {
   const TImgFileFormatInfo* info = FormatInfoByType(fileType);
   if (!info) return;
+  // An added format: never reached from the plugin, whose registry holds the built-ins only.
   if (!info->InternalFormat) {
     fParams->ResetInfo();
     fParams->SetFileName(u"");
