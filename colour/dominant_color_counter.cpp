@@ -48,13 +48,13 @@ inline std::uint32_t SlotOfKey(std::uint32_t key) {
          kInterleave.blue[key & 0xFF];
 }
 
-// Whether the 24 bytes (eight pixels) at p repeat the pixel before p; p - 3 must be readable.
 inline std::uint64_t Load64(const std::uint8_t* p) {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
 }
 
+// Whether the 24 bytes (eight pixels) at p repeat the pixel before p; p - 3 must be readable.
 inline bool RepeatsPreviousPixel(const std::uint8_t* p) {
   return ((Load64(p) ^ Load64(p - 3)) | (Load64(p + 8) ^ Load64(p + 5)) |
           (Load64(p + 16) ^ Load64(p + 13))) == 0;

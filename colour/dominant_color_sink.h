@@ -1,7 +1,9 @@
 // A row sink that counts the dominant colour of the rows a reader hands over. With more than
-// one core the counting runs on a worker thread a few rows behind the reader, so that
-// decoding and counting overlap; when the reader is the faster, its thread counts the batches
-// the worker cannot keep up with in a second counter. The result is the same either way.
+// one core the counting runs on a worker thread a few rows behind the thread that hands the
+// rows over, so that decoding and counting overlap; when that thread is the faster, it counts
+// the batches the worker cannot keep up with in a second counter. That thread is the reader's,
+// or the CMYK converter's for CMYK JPEG rows (see docs/architecture.md, "Streaming rows and
+// threads"). The result is the same either way.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +44,7 @@ class TDominantColorSink final : public TRowSink {
 
  private:
   void CountRows(const uint8_t* rows, int count, int64_t firstRow);
-  // One batch of 24-bit rows into the worker's or the reader's thread's counter.
+  // One batch of 24-bit rows into the worker's counter or the row producer's thread's.
   void CountBatch(TDominantColorCounter24& counter, const uint8_t* rows, int count,
                   int64_t firstRow) const;
 
@@ -54,7 +56,7 @@ class TDominantColorSink final : public TRowSink {
   int fHeight = 0;
   size_t fRowBytes = 0;
   std::unique_ptr<TDominantColorCounter24> fCounter24;        // the worker's
-  std::unique_ptr<TDominantColorCounter24> fHelperCounter24;  // the reader's thread's
+  std::unique_ptr<TDominantColorCounter24> fHelperCounter24;  // the row producer's thread's
   TDominantColorCounter1 fCounter1;
   std::unique_ptr<TRowPipe> fPipe;  // last: its worker uses the counters
 };

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/exif/exif_block.h"
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/psd/psd_reader.h"
 #include "formats/tiff/tiff_reader.h"

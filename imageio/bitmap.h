@@ -96,7 +96,8 @@ class TImgBitmap {
   // Converts the pixels to another format (to pf24RGB from every format).
   void SetPixelFormat(TImgPixelFormat format);
   // Fills this bitmap, already allocated in its new format with the size of source, from
-  // source in its old format. Defined with the colour conversions.
+  // source in its old format. Defined in bitmap_format_conversion.cpp, beside the colour
+  // conversions it calls.
   void CopyAndConvertFormat(const TImgBitmap& source);
 
   // Changes the size keeping the content at the top left; new pixels are zero. False when

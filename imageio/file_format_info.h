@@ -24,8 +24,8 @@ struct TImgFileFormatInfo {
   std::string FullName;
   std::string Extensions;  // without dots, separated by ";"
   bool InternalFormat = true;
-  TImgReadFunction ReadFunction;  // added formats only
-  TImgTryFunction TryFunction;    // added formats only
+  TImgReadFunction ReadFunction;  // added formats only; the plugin adds none, so it never
+  TImgTryFunction TryFunction;    // reaches the added-format paths of detection and loading
 };
 
 // Appends the 26 built-in formats in their registration order.

@@ -12,6 +12,7 @@
 #include "formats/psd/psd_reader.h"
 #include "formats/tiff/tiff_detect.h"
 #include "imageio/byte_reader.h"
+#include "imageio/file_type.h"
 #include "imageio/global_settings.h"
 #include "imageio/wide_file_stream.h"
 #include "platform/file_handle.h"
@@ -194,32 +195,32 @@ int TestContent(TImgStream& stream, int64_t origin) {
   head.bytes = stream.ReadBytes(static_cast<int64_t>(std::min<uint64_t>(kHeadBytes, head.size)));
   const int64_t S = head.size;
   // Fewer than five bytes hold no signature of any format.
-  if (S < 5) return 0;
+  if (S < 5) return filetype::kUnknown;
   auto restore = [&] { stream.Seek(origin, TSeekOrigin::soBeginning); };
 
-  if (S > 12 && head.ZText(5, "JFIF")) return 3;
-  if (S > 13 && head.Text(0, "GIF")) return 2;
-  if (S > 12 && head.ZText(5, "PCX2")) return 4;
-  if (S > 4 && head.ZText(4, "PCX")) return 4;
-  if (S > 14 && head.U16LE(0) == 0x4D42) return 5;
-  if (S > 128 && head.At(0) == 0x0A && head.At(1) <= 5) return 4;
-  if (S > 12 && head.ZText(5, "TIFF")) return 1;
+  if (S > 12 && head.ZText(5, "JFIF")) return filetype::kJPEG;
+  if (S > 13 && head.Text(0, "GIF")) return filetype::kGIF;
+  if (S > 12 && head.ZText(5, "PCX2")) return filetype::kPCX;
+  if (S > 4 && head.ZText(4, "PCX")) return filetype::kPCX;
+  if (S > 14 && head.U16LE(0) == 0x4D42) return filetype::kBMP;
+  if (S > 128 && head.At(0) == 0x0A && head.At(1) <= 5) return filetype::kPCX;
+  if (S > 12 && head.ZText(5, "TIFF")) return filetype::kTIFF;
   restore();
   switch (ClassifyTIFFStream(stream)) {
     case TTIFFFamily::kHDPhoto:
-      return 29;
+      return filetype::kHDPhoto;
     case TTIFFFamily::kTIFF:
-      return 1;
+      return filetype::kTIFF;
     case TTIFFFamily::kCameraRaw:  // identified by the raw reader, which is not here
     case TTIFFFamily::kNone:
       break;
   }
   restore();
-  if (S > 8 && head.At(0) == 0x89 && head.Text(1, "PNG")) return 8;
-  if (head.Text(128, "DICM")) return 28;
-  if (IsIconDirectory(stream, origin, head, 1)) return 6;
-  if (IsIconDirectory(stream, origin, head, 2)) return 7;
-  if (IsTarga(head)) return 11;
+  if (S > 8 && head.At(0) == 0x89 && head.Text(1, "PNG")) return filetype::kPNG;
+  if (head.Text(128, "DICM")) return filetype::kDICOM;
+  if (IsIconDirectory(stream, origin, head, 1)) return filetype::kIcon;
+  if (IsIconDirectory(stream, origin, head, 2)) return filetype::kCursor;
+  if (IsTarga(head)) return filetype::kTarga;
   if (MayStartAnyMap(head)) {
     if (head.size > static_cast<int64_t>(head.bytes.size())) {
       stream.Seek(origin, TSeekOrigin::soBeginning);
@@ -227,26 +228,28 @@ int TestContent(TImgStream& stream, int64_t origin) {
       wide.size = head.size;
       wide.bytes =
           stream.ReadBytes(static_cast<int64_t>(std::min<uint64_t>(kAnyMapHeadBytes, head.size)));
-      if (IsAnyMap(wide)) return 12;
+      if (IsAnyMap(wide)) return filetype::kAnyMap;
     } else if (IsAnyMap(head)) {
-      return 12;
+      return filetype::kAnyMap;
     }
   }
   if (head.Has(12) && head.U32BE(0) == 12 && head.U32BE(4) == 0x6A502020 &&
       head.U32BE(8) == 0x0D0A870A)
-    return 13;
-  if (head.Has(4) && head.U16BE(0) == 0xFF4F && head.U16BE(2) == 0xFF51) return 14;
-  if (head.Text(0, "RIFF") && head.Text(8, "AVI ")) return 15;
-  if (IsMultipagePcx(head)) return 19;
-  if (IsWindowsMetafile(head)) return 9;
-  if (head.Has(44) && head.U32LE(0) == 1 && head.U32LE(40) == 0x464D4520) return 10;
+    return filetype::kJPEG2000;
+  if (head.Has(4) && head.U16BE(0) == 0xFF4F && head.U16BE(2) == 0xFF51)
+    return filetype::kJPEG2000CodeStream;
+  if (head.Text(0, "RIFF") && head.Text(8, "AVI ")) return filetype::kAVI;
+  if (IsMultipagePcx(head)) return filetype::kMultipagePCX;
+  if (IsWindowsMetafile(head)) return filetype::kWMF;
+  if (head.Has(44) && head.U32LE(0) == 1 && head.U32LE(40) == 0x464D4520) return filetype::kEMF;
   restore();
-  if (TryPSDStream(stream)) return 24;
-  if (IsVectorObjectHeader(head.bytes.data(), head.bytes.size())) return 25;
-  if (IsLayersHeader(head.bytes.data(), head.bytes.size())) return 26;
-  if (IsLayersAndObjects(stream, origin, head)) return 27;
+  if (TryPSDStream(stream)) return filetype::kPSD;
+  if (IsVectorObjectHeader(head.bytes.data(), head.bytes.size())) return filetype::kVectorObjects;
+  if (IsLayersHeader(head.bytes.data(), head.bytes.size())) return filetype::kLayers;
+  if (IsLayersAndObjects(stream, origin, head)) return filetype::kLayersAndObjects;
   restore();
-  if (FindJpegStart(stream) >= 0) return 3;
+  if (FindJpegStart(stream) >= 0) return filetype::kJPEG;
+  // Added formats' content tests: none in the plugin, whose registry holds the built-ins only.
   for (const auto& info : ImgGlobalSettings().FileFormats) {
     if (!info->TryFunction) continue;
     restore();
@@ -254,18 +257,20 @@ int TestContent(TImgStream& stream, int64_t origin) {
   }
   // Camera raw files that are not TIFF-structured are identified by the raw reader, which
   // this plugin does not include.
-  return 0;
+  return filetype::kUnknown;
 }
 
 // The content's verdict weighed against the registry entry of the file's extension.
 int CombineWithExtension(int result, const std::u16string& fileName, bool verifyExtension) {
   const TImgFileFormatInfo* byExtension = FormatInfoByExtension(FileExtensionOf(fileName));
-  if (byExtension && byExtension->FileType == 20 && result == 1) result = 20;
+  if (byExtension && byExtension->FileType == filetype::kCameraRaw && result == filetype::kTIFF)
+    result = filetype::kCameraRaw;
+  // An added format's extension decides alone (never so in the plugin, which adds none).
   if (byExtension && !byExtension->InternalFormat) return byExtension->FileType;
-  if (verifyExtension && result != 0) {
-    if (!byExtension) return 0;
-    if (result == 6 || result == 7) return byExtension->FileType;
-    if (byExtension->FileType != result) return 0;
+  if (verifyExtension && result != filetype::kUnknown) {
+    if (!byExtension) return filetype::kUnknown;
+    if (result == filetype::kIcon || result == filetype::kCursor) return byExtension->FileType;
+    if (byExtension->FileType != result) return filetype::kUnknown;
   }
   return result;
 }

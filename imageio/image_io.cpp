@@ -10,6 +10,7 @@
 #include "formats/tiff/tiff_reader.h"
 #include "imageio/buffered_read_stream.h"
 #include "imageio/errors.h"
+#include "imageio/file_type.h"
 #include "imageio/format_detection.h"
 #include "imageio/global_settings.h"
 #include "imageio/image_view.h"
@@ -158,7 +159,7 @@ void TImageIO::ParamsFromOpenedFile(
   // One opening serves both steps: the head that detection reads is where the reader starts.
   std::unique_ptr<TImgWideFileStream> file;
   std::unique_ptr<TImgBufferedReadStream> buffered;
-  int code = 0;
+  int code = filetype::kUnknown;
   fStatus.Clear();
   try {
     // The file stream refuses what is not a regular file, so nothing here can block.
@@ -175,7 +176,7 @@ void TImageIO::ParamsFromOpenedFile(
     buffered.reset();
   } catch (...) {
     fStatus.Set(TFailure::fFileUnreadable, "file: cannot be read");
-    code = 0;
+    code = filetype::kUnknown;
     buffered.reset();
   }
   ReadParams(buffered.get(), fileName, code);
@@ -209,7 +210,7 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
     try {
       TProgressRec progress(fAborting, &fStatus);
       switch (fileType) {
-        case 1: {
+        case filetype::kTIFF: {
           int imageCount = 0;
           TTIFFReadOptions options;
           options.ParamsOnly = true;
@@ -218,14 +219,14 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
           ReadTIFFStream(&ImgBitmap(), *stream, imageCount, fParams.get(), progress, options);
           break;
         }
-        case 3: {
+        case filetype::kJPEG: {
           TJpegReadOptions options;
           options.ParamsOnly = true;
           ReadJpegStream(*stream, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options,
                          progress, *fParams);
           break;
         }
-        case 24:
+        case filetype::kPSD:
           ReadPSDStream(*stream, nullptr, *fParams, nullptr, false, progress);
           break;
         default:
@@ -241,7 +242,7 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
       fParams->SetFileType(0);
     } catch (...) {
       fStatus.Set(TFailure::fDamaged, "the parameters could not be read");
-      fParams->SetFileType(0);
+      fParams->SetFileType(filetype::kUnknown);
     }
   }
   NameUnexplainedFailure();
@@ -250,21 +251,22 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
   DoFinishWork();
 }
 
-void TImageIO::LoadFromFileAuto(const std::u16string& fileName) {
+void TImageIO::LoadFromFileAuto(const std::u16string& fileName, TRowSink* rowSink) {
   const int code = DetectFileType(fileName, false);
-  if (code != 0)
-    LoadFromFileFormat(fileName, code);
+  if (code != filetype::kUnknown)
+    LoadFromFileFormat(fileName, code, rowSink);
   else
-    LoadFromFile(fileName, -1);
+    LoadFromFile(fileName, filetype::kByExtension, rowSink);
 }
 
-void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) {
+void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType, TRowSink* rowSink) {
   const TImgFileFormatInfo* info = FormatInfoByType(fileType);
   if (!info) return;
+  // An added format: never reached from the plugin, whose registry holds the built-ins only.
   if (!info->InternalFormat) {
     fParams->ResetInfo();
     fParams->SetFileName(u"");
-    fParams->SetFileType(0);
+    fParams->SetFileType(filetype::kUnknown);
     if (!info->ReadFunction) {
       ResetFailure();
       Fail(TFailure::fUnsupported, "no reader here for this file type");
@@ -282,19 +284,19 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
     return;
   }
   switch (fileType) {
-    case 1:
-      LoadFromFileTIFF(fileName);
+    case filetype::kTIFF:
+      LoadFromFileTIFF(fileName, rowSink);
       break;
-    case 3:
-      LoadFromFileJpeg(fileName);
+    case filetype::kJPEG:
+      LoadFromFileJpeg(fileName, rowSink);
       break;
-    case 24:
+    case filetype::kPSD:
       LoadFromFilePSD(fileName);
       break;
-    case 17:
-    case 18:
-    case 21:
-      LoadFromFile(fileName, -1);
+    case filetype::kPostScript:
+    case filetype::kPDF:
+    case filetype::kRawBitmap:
+      LoadFromFile(fileName, filetype::kByExtension, rowSink);
       break;
     default:
       // Built-in formats whose readers are not part of this plugin: nothing is read.
@@ -305,9 +307,9 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
   }
 }
 
-void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
-  if (fileType != -1) {
-    LoadFromFileFormat(fileName, fileType);
+void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType, TRowSink* rowSink) {
+  if (fileType != filetype::kByExtension) {
+    LoadFromFileFormat(fileName, fileType, rowSink);
     return;
   }
   if (fileName.empty()) {
@@ -321,13 +323,13 @@ void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
   }
   if (info->InternalFormat) {
     switch (info->FileType) {
-      case 1:
-        LoadFromFileTIFF(fileName);
+      case filetype::kTIFF:
+        LoadFromFileTIFF(fileName, rowSink);
         return;
-      case 3:
-        LoadFromFileJpeg(fileName);
+      case filetype::kJPEG:
+        LoadFromFileJpeg(fileName, rowSink);
         return;
-      case 24:
+      case filetype::kPSD:
         LoadFromFilePSD(fileName);
         return;
       default:
@@ -337,7 +339,7 @@ void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
   // An added format, or a built-in one without a reader of its own.
   fParams->ResetInfo();
   fParams->SetFileName(u"");
-  fParams->SetFileType(0);
+  fParams->SetFileType(filetype::kUnknown);
   ResetFailure();
   Fail(TFailure::fUnsupported, "no reader here for this file type");
   DoFinishWork();
@@ -352,7 +354,7 @@ void TImageIO::LoadEnding(int fileType) {
   Update();
 }
 
-void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
+void TImageIO::LoadFromFileJpeg(const std::u16string& fileName, TRowSink* rowSink) {
   ResetFailure();
   fAborting = true;
   fParams->ResetInfo();
@@ -363,16 +365,16 @@ void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
   TProgressRec progress = ForwardingProgress();
   ImgBitmap().RemoveAlphaChannel(false);
   TJpegReadOptions options;
-  options.RowSink = fParams->RowSink();
+  options.RowSink = rowSink;
   const TSinkBudget sinkBudget(options.RowSink, fParams->MemoryBudget());
   ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options, progress,
                  *fParams);
   NameUnexplainedFailure();
   fParams->SetFileName(fileName);
-  LoadEnding(3);
+  LoadEnding(filetype::kJPEG);
 }
 
-void TImageIO::LoadTIFFStream(TImgStream& stream) {
+void TImageIO::LoadTIFFStream(TImgStream& stream, TRowSink* rowSink) {
   TFinally finish([this] { DoFinishWork(); });
   TImgBufferedReadStream buffered(stream, ImgGlobalSettings().UseRelativeStreams, kTIFFBufferSize);
   ResetFailure();
@@ -385,18 +387,18 @@ void TImageIO::LoadTIFFStream(TImgStream& stream) {
   options.ParamsOnly = false;
   options.RelativeOffsets = true;
   options.IgnoreAlpha = false;
-  options.RowSink = fParams->RowSink();
+  options.RowSink = rowSink;
   const TSinkBudget sinkBudget(options.RowSink, fParams->MemoryBudget());
   ReadTIFFStream(&ImgBitmap(), buffered, imageCount, fParams.get(), progress, options, &mask);
   NameUnexplainedFailure();
   if (mask) CopyMaskIntoAlpha(*mask, ImgBitmap());
   fParams->SetFileName(u"");
-  LoadEnding(1);
+  LoadEnding(filetype::kTIFF);
 }
 
-void TImageIO::LoadFromFileTIFF(const std::u16string& fileName) {
+void TImageIO::LoadFromFileTIFF(const std::u16string& fileName, TRowSink* rowSink) {
   TImgWideFileStream file(fileName);
-  LoadTIFFStream(file);
+  LoadTIFFStream(file, rowSink);
   fParams->SetFileName(fileName);
 }
 
@@ -414,7 +416,7 @@ void TImageIO::LoadPSDStream(TImgStream& stream) {
     CopyLayerAlpha(*layers.front(), ImgBitmap());
   layers.clear();
   fParams->SetFileName(u"");
-  LoadEnding(24);
+  LoadEnding(filetype::kPSD);
 }
 
 void TImageIO::LoadFromFilePSD(const std::u16string& fileName) {

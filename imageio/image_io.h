@@ -10,9 +10,11 @@
 
 #include "imageio/bitmap.h"
 #include "imageio/failure.h"
+#include "imageio/file_type.h"
 #include "imageio/img_stream.h"
 #include "imageio/params.h"
 #include "imageio/progress.h"
+#include "imageio/row_sink.h"
 #include "imageio/wide_file_stream.h"
 
 namespace tw {
@@ -47,11 +49,15 @@ class TImageIO {
   void ParamsFromFile(const std::u16string& fileName, int64_t knownSize);
   void ParamsFromFileFormat(const std::u16string& fileName, int fileType);
   // The full-load road: may throw EFOpenError (file cannot be opened) or std::bad_alloc.
-  void LoadFromFileAuto(const std::u16string& fileName);
-  void LoadFromFileFormat(const std::u16string& fileName, int fileType);
-  void LoadFromFile(const std::u16string& fileName, int fileType = -1);
-  void LoadFromFileJpeg(const std::u16string& fileName);
-  void LoadFromFileTIFF(const std::u16string& fileName);
+  // rowSink: where a reader that produces the picture top to bottom may hand its rows over
+  // instead of filling the bitmap (unowned; none: the bitmap is filled).
+  void LoadFromFileAuto(const std::u16string& fileName, TRowSink* rowSink = nullptr);
+  void LoadFromFileFormat(const std::u16string& fileName, int fileType,
+                          TRowSink* rowSink = nullptr);
+  void LoadFromFile(const std::u16string& fileName, int fileType = filetype::kByExtension,
+                    TRowSink* rowSink = nullptr);
+  void LoadFromFileJpeg(const std::u16string& fileName, TRowSink* rowSink = nullptr);
+  void LoadFromFileTIFF(const std::u16string& fileName, TRowSink* rowSink = nullptr);
   void LoadFromFilePSD(const std::u16string& fileName);
 
   // Not assigned on the plugin's roads.
@@ -66,7 +72,7 @@ class TImageIO {
   void ReadParams(TImgStream* stream, const std::u16string& fileName, int fileType);
   void ParamsFromOpenedFile(const std::u16string& fileName,
                             const std::function<std::unique_ptr<TImgWideFileStream>()>& open);
-  void LoadTIFFStream(TImgStream& stream);
+  void LoadTIFFStream(TImgStream& stream, TRowSink* rowSink);
   void LoadPSDStream(TImgStream& stream);
   TProgressRec ForwardingProgress();
   // Starts a read: no failure yet.

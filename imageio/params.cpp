@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "formats/tiff/decompress/lzw_decoder.h"
 #include "icc/img_icc.h"
 #include "imageio/global_settings.h"
 
@@ -23,8 +22,6 @@ int ResolutionToInt(double value) {
 }
 
 }  // namespace
-
-TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC = TIFFLZWDecompress;
 
 TIOParamsVals::TIOParamsVals(TImageIO* owner) : fOwner(owner) {
   ApplyDefaults();

@@ -18,7 +18,6 @@ namespace tw {
 
 class TImgICC;
 class TImageIO;
-class TRowSink;
 
 enum TIOJPEGColorspace { ioJPEG_RGB, ioJPEG_GRAYLEV, ioJPEG_YCbCr, ioJPEG_CMYK, ioJPEG_YCbCrK };
 enum TIOJPEGDctMethod { ioJPEG_ISLOW, ioJPEG_IFAST, ioJPEG_FLOAT };
@@ -60,10 +59,10 @@ struct TLZWStateBase {
 using TTIFFLZWDecompFunc = const uint8_t* (*)(const uint8_t* compBuf, size_t compLength,
                                               int lineSize, std::unique_ptr<TLZWStateBase>& state,
                                               int fillOrder);
-// The process-wide default LZW decoder (installed by the TIFF reader).
+// The process-wide default LZW decoder: TIFFLZWDecompress, set where the TIFF reader defines
+// it (formats/tiff/decompress/lzw_decoder.cpp).
 extern TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC;
 
-// A plain property: field f<Name> behind <Name>() and Set<Name>().
 // A value kept in the EXIF group: fExif.f<Name> behind <Name>() and Set<Name>().
 #define TW_EXIF_PROPERTY(Type, Name)  \
   const Type& Name() const {          \
@@ -73,6 +72,7 @@ extern TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC;
     fExif.f##Name = value;            \
   }
 
+// A plain property: field f<Name> behind <Name>() and Set<Name>().
 #define TW_PROPERTY(Type, Name, Init) \
  private:                             \
   Type f##Name = Init;                \
@@ -280,10 +280,6 @@ class TIOParamsVals {
   // When false, readers deliver 1-bit or 24-bit RGB bitmaps only.
   bool IsNativePixelFormat = false;
 
-  // Where the front end's loads may hand a top-to-bottom picture's rows over instead of
-  // filling the bitmap (unowned; none by default). Not part of what a read leaves behind.
-  TRowSink* RowSink() const { return fRowSink; }
-  void SetRowSink(TRowSink* sink) { fRowSink = sink; }
   // The memory the current decode may hold at once (one budget per IO object, so per
   // request). Not part of what a read leaves behind.
   TMemoryBudget& MemoryBudget() { return fMemoryBudget; }
@@ -440,8 +436,7 @@ class TIOParamsVals {
  private:
   void ApplyDefaults();
 
-  TImageIO* fOwner = nullptr;    // unowned
-  TRowSink* fRowSink = nullptr;  // unowned
+  TImageIO* fOwner = nullptr;  // unowned
   TMemoryBudget fMemoryBudget;
   std::function<void(int, int)> fOnResolution;
   int fDpiX = 300;

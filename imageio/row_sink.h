@@ -18,8 +18,9 @@ class TRowSink {
   // have it). False when the sink cannot take this picture; the reader then fills its bitmap
   // as usual. Called at most once per sink, and once more after Abandon.
   virtual bool Begin(int width, int height, TImgPixelFormat format) = 0;
-  // Zeroed storage for the next row, as many bytes as a bitmap row of the announced width and
-  // format holds (without padding). It belongs to the sink and is valid until CommitRow.
+  // Storage for the next row, as many bytes as a bitmap row of the announced width and format
+  // holds (without padding). It belongs to the sink and is valid until CommitRow. It is not
+  // cleared (it may still hold an earlier row), so the reader writes every byte of it.
   virtual uint8_t* NextRow() = 0;
   // The row from the last NextRow is finished. Rows never committed (a read that stops early)
   // read as zero bytes, as the rows of a bitmap that a reader never writes.

@@ -7,6 +7,7 @@
 #include "colour/image_proc.h"
 #include "icc/img_icc.h"
 #include "imageio/errors.h"
+#include "imageio/file_type.h"
 #include "imageio/image_io.h"
 #include "imageio/image_view.h"
 #include "platform/file_stamp.h"
@@ -81,7 +82,7 @@ bool ReadImageInfo(const std::u16string& path, const TFileStamp& stamp, TICCInfo
     TImageIO io;
     io.ParamsFromFile(path, stamp.Size);
     TIOParamsVals& params = io.Params();
-    if (params.FileType() == 0) {
+    if (params.FileType() == filetype::kUnknown) {
       Explain(why, io.Failure());
       Explain(why, TFailure::fUnknown, "the parameters could not be read");
       return false;
@@ -110,23 +111,17 @@ bool ReadDominantColor(const std::u16string& path, double& percent, TRGB& color,
   // Declared before the view, so that it outlives the loader that points at it.
   TDominantColorSink sink;
   TImageView view;
-  TIOParamsVals& params = view.IO().Params();
-  params.SetRowSink(&sink);
   view.IO().SetStopRequest(stop);
   try {
-    view.IO().LoadFromFileAuto(path);
-    params.SetRowSink(nullptr);
+    view.IO().LoadFromFileAuto(path, &sink);
     return CountDominantColor(view, sink, percent, color, stop, why);
   } catch (const EFOpenError& e) {
-    params.SetRowSink(nullptr);
     Explain(why, TFailure::fFileUnreadable, FileFailureDetail(e.SystemMessage()));
     throw;
   } catch (const std::bad_alloc&) {
-    params.SetRowSink(nullptr);
     Explain(why, TFailure::fOutOfMemory, "no memory for the picture");
     throw;
   } catch (...) {
-    params.SetRowSink(nullptr);
     Explain(why, TFailure::fUnknown, "the decode failed");
     throw;
   }

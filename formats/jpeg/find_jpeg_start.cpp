@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "formats/jpeg/jpeg_segment_scanner.h"
+
 namespace tw {
 
 int64_t FindJpegStart(TImgStream& stream) {
@@ -19,7 +21,9 @@ int64_t FindJpegStart(TImgStream& stream) {
 
   for (int64_t i = 0; i + 2 < got && i < kJpegStartSearchWindow; ++i) {
     const auto at = static_cast<size_t>(i);
-    if (window[at] == 0xFF && window[at + 1] == 0xD8 && window[at + 2] == 0xFF) return origin + i;
+    // The start-of-image marker, then the 0xFF that opens the marker after it.
+    if (window[at] == 0xFF && window[at + 1] == jpegmarker::kSOI && window[at + 2] == 0xFF)
+      return origin + i;
   }
   return -1;
 }

@@ -25,7 +25,6 @@ class TJpegDecompressor {
 
   // Creates the libjpeg object; false when libjpeg could not (out of memory).
   bool Create();
-  bool IsCreated() const { return fCreated; }
   jpeg_decompress_struct& Info() { return fInfo; }
 
   // Saves COM and APP0..APP15 markers whole (up to 0xFFFF bytes each), in cinfo's list of

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "formats/tiff/tiff_reader.h"
+#include "formats/exif/exif_block.h"
 #include "icc/img_icc.h"
 
 namespace tw {

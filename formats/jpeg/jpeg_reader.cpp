@@ -4,6 +4,7 @@
 #include <climits>
 #include <new>
 
+#include "formats/exif/orientation.h"
 #include "formats/jpeg/find_jpeg_start.h"
 #include "formats/jpeg/jpeg_color_setup.h"
 #include "formats/jpeg/jpeg_data_bound.h"
@@ -17,7 +18,6 @@
 #include "formats/jpeg/jpeg_scan_layout.h"
 #include "formats/jpeg/jpeg_size_guard.h"
 #include "formats/jpeg/jpeg_stream_source.h"
-#include "formats/tiff/orientation.h"
 
 namespace tw {
 namespace {

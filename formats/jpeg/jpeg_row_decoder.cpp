@@ -17,10 +17,11 @@ namespace {
 
 // How one decoded scanline reaches the bitmap row.
 enum class TRowMode {
-  kDirect,     // libjpeg writes the row in the bitmap's own layout
-  kGrayToBGR,  // gray samples spread to b = g = r
-  kCMYKToBGR,  // CMYK samples through the row converter
-  kSkip,       // an unknown colour space: nothing is read, the row counts as done
+  kDirect,      // libjpeg writes the row in the bitmap's own layout
+  kGrayToBGR,   // gray samples spread to b = g = r
+  kCMYKToBGR,   // CMYK samples through the row converter
+  kCMYKToPipe,  // CMYK samples as decoded, for the converter thread behind a TRowPipe
+  kSkip,        // an unknown colour space: nothing is read, the row counts as done
 };
 
 TImgPixelFormat BitmapFormatFor(J_COLOR_SPACE out, bool nativePixelFormat) {
@@ -72,6 +73,8 @@ bool DecodeRow(TJpegDecompressor& decoder, TRowMode mode, uint8_t* row,
       if (!decoder.ReadScanline(scratch.data())) return false;
       SpreadGray(scratch.data(), row, width);
       return true;
+    case TRowMode::kCMYKToPipe:
+      return decoder.ReadScanline(row) && !progress.IsAborting();
     case TRowMode::kCMYKToBGR:
       if (!decoder.ReadScanline(scratch.data()) || progress.IsAborting()) return false;
       if (invertCMYK) InvertSamples(scratch);
@@ -93,6 +96,84 @@ void ConvertCMYKRows(uint8_t* rows, int count, int width, bool invertCMYK, TRowS
   }
 }
 
+// Where decoded rows go, chosen once per decode: the converter pipe (CMYK rows bound for the
+// sink), the sink itself, the bitmap's rows, or nowhere (no storage could be had).
+class TJpegRowTarget {
+ public:
+  static TJpegRowTarget Pipe(TRowPipe& pipe) { return TJpegRowTarget(&pipe, nullptr, nullptr); }
+  static TJpegRowTarget Sink(TRowSink& sink) { return TJpegRowTarget(nullptr, &sink, nullptr); }
+  static TJpegRowTarget Bitmap(TImgBitmap* bitmap) {
+    return TJpegRowTarget(nullptr, nullptr, bitmap);
+  }
+
+  // Storage for the picture's row `row`; null when there is none.
+  uint8_t* NextRow(int row) {
+    if (fPipe) return fPipe->NextRow();
+    if (fSink) return fSink->NextRow();
+    return fBitmap ? fBitmap->GetScanLine(row) : nullptr;
+  }
+  // Hands on the row that NextRow gave, once it holds its pixels.
+  void CommitRow() {
+    if (fPipe)
+      fPipe->CommitRow();
+    else if (fSink)
+      fSink->CommitRow();
+  }
+
+ private:
+  TJpegRowTarget(TRowPipe* pipe, TRowSink* sink, TImgBitmap* bitmap)
+      : fPipe(pipe), fSink(sink), fBitmap(bitmap) {}
+
+  TRowPipe* fPipe;      // unowned
+  TRowSink* fSink;      // unowned
+  TImgBitmap* fBitmap;  // unowned
+};
+
+// Passes of rows out of the decoder into the target, counting them and reporting progress.
+struct TJpegRowRun {
+  TJpegDecompressor& decoder;
+  TJpegRowTarget target;
+  TRowMode mode;
+  int rowLimit;
+  bool invertCMYK;
+  TProgressRec& progress;
+  TIOParamsVals& params;
+  std::vector<uint8_t>& scratch;  // one scanline of decoded samples before they are spread
+  int& rowsDone;                  // rows of the last pass in the target
+
+  // Puts out the rows libjpeg has for the current output pass; false once aborted.
+  bool PutOutRows();
+};
+
+bool TJpegRowRun::PutOutRows() {
+  jpeg_decompress_struct& info = decoder.Info();
+  rowsDone = 0;
+  progress.per1 = 100.0 / info.output_height;
+  progress.val = 0;
+  int lastPercent = -1;
+  while (info.output_scanline < info.output_height && rowsDone < rowLimit) {
+    uint8_t* row = target.NextRow(rowsDone);
+    if (!row) break;
+    const bool decoded = DecodeRow(decoder, mode, row, scratch, invertCMYK, progress, params);
+    if (!decoded) {
+      FailJpeg(progress, decoder, "JPEG: row " + std::to_string(rowsDone) + " cannot be decoded");
+      break;
+    }
+    target.CommitRow();
+    ++rowsDone;
+    ++progress.val;
+    if (progress.fOnProgress) {
+      const int percent = static_cast<int>(static_cast<double>(progress.val) * progress.per1);
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        progress.Report(percent);
+      }
+    }
+    if (progress.IsAborting()) break;
+  }
+  return !progress.IsAborting();
+}
+
 // The sink that takes the rows instead of the bitmap: only for a whole 24-bit picture that
 // stays as decoded (turning it afterwards needs all of it).
 TRowSink* StreamingSink(const TJpegReadOptions& options, const TImgBitmap* bitmap,
@@ -108,14 +189,13 @@ TRowSink* StreamingSink(const TJpegReadOptions& options, const TImgBitmap* bitma
 // before its part of the scan has been read. Should a further scan follow after all (a file
 // whose markers the count read otherwise), the rows put out were not final: the sink drops
 // them, and they go out again once every scan is read. False on a libjpeg error.
-template <typename TPutOutRows>
 bool PutOutRowsBesideLastScan(TJpegDecompressor& decoder, TRowSink* sink, int lastScan,
-                              const TPutOutRows& putOutRows) {
+                              TJpegRowRun& run) {
   jpeg_decompress_struct& info = decoder.Info();
   constexpr int kEveryScan = std::numeric_limits<int>::max();
   if (!decoder.ConsumeInputUntilScan(sink ? lastScan : kEveryScan)) return false;
   int scan = info.input_scan_number;
-  if (!decoder.StartOutput(scan) || !putOutRows() || !decoder.FinishOutput()) return false;
+  if (!decoder.StartOutput(scan) || !run.PutOutRows() || !decoder.FinishOutput()) return false;
   if (info.input_scan_number == scan && jpeg_input_complete(&info)) return true;
   if (!sink || !decoder.ConsumeInputUntilScan(kEveryScan)) return false;
   sink->Abandon();
@@ -123,7 +203,7 @@ bool PutOutRowsBesideLastScan(TJpegDecompressor& decoder, TRowSink* sink, int la
                    pf24RGB))
     return false;
   scan = info.input_scan_number;
-  return decoder.StartOutput(scan) && putOutRows() && decoder.FinishOutput();
+  return decoder.StartOutput(scan) && run.PutOutRows() && decoder.FinishOutput();
 }
 
 }  // namespace
@@ -178,46 +258,21 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
       return 0;
     }
 
-    const auto putOutRows = [&] {
-      rowsDone = 0;
-      progress.per1 = 100.0 / info.output_height;
-      progress.val = 0;
-      int lastPercent = -1;
-      while (info.output_scanline < info.output_height && rowsDone < rowLimit) {
-        uint8_t* row = converter   ? converter->NextRow()
-                       : sink      ? sink->NextRow()
-                       : allocated ? bitmap->GetScanLine(rowsDone)
-                                   : nullptr;
-        if (!row) break;
-        const bool decoded = converter ? decoder.ReadScanline(row) && !progress.IsAborting()
-                                       : DecodeRow(decoder, mode, row, scratch, options.InvertCMYK,
-                                                   progress, params);
-        if (!decoded) {
-          FailJpeg(progress, decoder,
-                   "JPEG: row " + std::to_string(rowsDone) + " cannot be decoded");
-          break;
-        }
-        if (converter)
-          converter->CommitRow();
-        else if (sink)
-          sink->CommitRow();
-        ++rowsDone;
-        ++progress.val;
-        if (progress.fOnProgress) {
-          const int percent = static_cast<int>(static_cast<double>(progress.val) * progress.per1);
-          if (percent != lastPercent) {
-            lastPercent = percent;
-            progress.Report(percent);
-          }
-        }
-        if (progress.IsAborting()) break;
-      }
-      return !progress.IsAborting();
-    };
+    TJpegRowRun run{decoder,
+                    converter ? TJpegRowTarget::Pipe(*converter)
+                    : sink    ? TJpegRowTarget::Sink(*sink)
+                              : TJpegRowTarget::Bitmap(allocated ? bitmap : nullptr),
+                    converter ? TRowMode::kCMYKToPipe : mode,
+                    rowLimit,
+                    options.InvertCMYK,
+                    progress,
+                    params,
+                    scratch,
+                    rowsDone};
 
     if (!info.buffered_image) {
-      putOutRows();
-    } else if (!PutOutRowsBesideLastScan(decoder, sink, progressiveScans, putOutRows)) {
+      run.PutOutRows();
+    } else if (!PutOutRowsBesideLastScan(decoder, sink, progressiveScans, run)) {
       // libjpeg failed where reading every scan first would have failed before any row.
       FailJpeg(progress, decoder, "JPEG: the scans cannot be read");
       if (sink) {

@@ -2,22 +2,16 @@
 
 #include <array>
 
-#include "formats/jpeg/jpeg_byte_walker.h"
+#include "formats/jpeg/jpeg_segment_scanner.h"
 
 namespace tw {
 namespace {
 
-constexpr uint8_t kSOI = 0xD8, kEOI = 0xD9, kSOS = 0xDA, kTEM = 0x01;
-
-bool IsRestart(uint8_t code) {
-  return code >= 0xD0 && code <= 0xD7;
-}
-
 // Reads the scan header after an SOS code; false when it is too short to be one.
 bool ReadScanHeader(TJpegByteWalker& walker, TJpegScan& scan) {
-  uint8_t high = 0, low = 0;
-  if (!walker.Next(high) || !walker.Next(low)) return false;
-  const int length = ((high << 8) | low) - 2;
+  int field = 0;
+  if (!ReadJpegSegmentLength(walker, field)) return false;
+  const int length = field - 2;
   std::array<uint8_t, 1 + 2 * 4 + 3> header{};
   uint8_t count = 0;
   if (length < 1 || !walker.Next(count) || count < 1 || count > 4) return false;
@@ -44,18 +38,18 @@ bool MeasureScanData(TJpegByteWalker& walker, TJpegScan& scan, uint8_t& code) {
       scan.DataBytes = walker.Taken() - start;
       return false;
     }
-    if (!IsRestart(code)) break;
+    if (!IsJpegRestartMarker(code)) break;
   }
   scan.DataBytes = walker.Taken() - start - 2;
   return true;
 }
 
 void WalkScans(TJpegByteWalker& walker, size_t maxScans, TJpegScanLayout& layout) {
+  if (!TakeJpegStartOfImage(walker)) return;
   uint8_t code = 0;
-  if (!walker.Next(code) || code != 0xFF || !walker.Next(code) || code != kSOI) return;
   bool haveMarker = NextJpegMarker(walker, code);
-  while (haveMarker && code != kEOI) {
-    if (code == kSOS) {
+  while (haveMarker && code != jpegmarker::kEOI) {
+    if (code == jpegmarker::kSOS) {
       if (layout.Scans.size() == maxScans) {
         layout.MoreScans = true;
         return;
@@ -66,9 +60,7 @@ void WalkScans(TJpegByteWalker& walker, size_t maxScans, TJpegScanLayout& layout
       layout.Scans.push_back(std::move(scan));
       continue;
     }
-    // Restart markers outside a scan, TEM and SOI carry no length.
-    const bool segment = code != kTEM && !(code >= 0xD0 && code <= kSOI);
-    if (segment && !SkipJpegSegment(walker)) return;
+    if (JpegMarkerHasSegment(code) && !SkipJpegSegment(walker)) return;
     haveMarker = NextJpegMarker(walker, code);
   }
 }

@@ -18,8 +18,6 @@ int64_t StreamSize(const TIFFDirectory& directory) {
   return directory.Stream->Size();
 }
 
-// Reads count bytes at offset (relative to the base); bytes past the end of the data read as
-// zero, so a short read never leaves garbage behind.
 // Moves to offset (relative to the base); false, without moving, when that lies outside the
 // data, so no read starts outside it.
 bool SeekWithin(const TIFFDirectory& directory, int64_t offset) {

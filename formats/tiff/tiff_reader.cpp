@@ -3,9 +3,10 @@
 #include <array>
 #include <cstring>
 
-#include "formats/tiff/tiff_decode.h"
+#include "formats/tiff/assembly/decode_image.h"
 #include "formats/tiff/tiff_tag_ids.h"
 #include "formats/tiff/tiff_tags.h"
+#include "formats/tiff/tiff_values.h"
 #include "icc/img_icc.h"
 #include "imageio/byte_reader.h"
 
@@ -72,7 +73,7 @@ bool CheckDecodable(const TIOParamsVals& params, const TTIFFReadOptions& options
     progress.Fail(TFailure::fDamaged, "TIFF: the picture has no width or height");
     return false;
   }
-  if (vars.Compression == 5) {
+  if (vars.Compression == tiffcompression::kLZW) {
     vars.LZWDecompFunc =
         params.TIFF_LZWDecompFunc() ? params.TIFF_LZWDecompFunc() : DefTIFF_LZWDECOMPFUNC;
     if (!vars.LZWDecompFunc) {

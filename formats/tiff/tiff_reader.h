@@ -1,5 +1,5 @@
 // The TIFF reader: header, directory chain, tags into the parameters record and, unless only
-// the parameters are wanted, the pixels of one image; and the EXIF block reader of JPEG files.
+// the parameters are wanted, the pixels of one image.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +32,5 @@ struct TTIFFReadOptions {
 void ReadTIFFStream(TImgBitmap* bitmap, TImgStream& stream, int& imageCount, TIOParamsVals* params,
                     TProgressRec& progress, const TTIFFReadOptions& options,
                     std::unique_ptr<TImgMask>* alphaChannel = nullptr);
-
-// Reads the EXIF block of a JPEG APP1 marker payload ("Exif\0\0" then a TIFF structure) into
-// params' EXIF values and EXIF thumbnail. False when the payload is not an EXIF block.
-bool ReadExifBlock(const uint8_t* data, size_t length, TIOParamsVals& params);
-// The same for a block already copied out of its marker; the thumbnail keeps it.
-bool ReadExifBlock(std::shared_ptr<const std::vector<uint8_t>> block, TIOParamsVals& params);
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "formats/tiff/tiff_tag_ids.h"
+#include "formats/tiff/tiff_values.h"
 #include "icc/img_icc.h"
 #include "imageio/global_settings.h"
 
@@ -151,10 +152,10 @@ void ReadRemainingVars(const TIFFDirectory& dir, TTIFFVars& vars) {
       std::min<int64_t>(SizeValue(dir, kRowsPerStrip, vars.ImageHeight), vars.ImageHeight));
   if (vars.RowsPerStrip <= 0) vars.RowsPerStrip = vars.ImageHeight;
   vars.PhotometricInterpretation =
-      static_cast<uint16_t>(GetInteger(dir, kPhotometricInterpretation, 2));
+      static_cast<uint16_t>(GetInteger(dir, kPhotometricInterpretation, tiffphotometric::kRGB));
   vars.PlanarConfiguration = static_cast<uint16_t>(GetInteger(dir, kPlanarConfiguration, 1));
   vars.Orientation = static_cast<uint16_t>(GetInteger(dir, kOrientation, 1));
-  vars.Compression = static_cast<uint16_t>(GetInteger(dir, kCompression, 1));
+  vars.Compression = static_cast<uint16_t>(GetInteger(dir, kCompression, tiffcompression::kNone));
   ReadOffsetTable(dir, kStripOffsets, vars.StripOffsets);
   ReadOffsetTable(dir, kStripByteCounts, vars.StripByteCounts);
   ReadOffsetTable(dir, kTileOffsets, vars.TileOffsets);
@@ -198,32 +199,34 @@ void ReadRemainingVars(const TIFFDirectory& dir, TTIFFVars& vars) {
 
 // A bilevel image mislabelled as RGB is white-is-zero for the uncompressed and fax forms.
 void CorrectBilevelPhotometric(TTIFFVars& vars) {
-  if (vars.SamplesPerPixel == 1 && vars.BitsPerSample == 1 && vars.Compression >= 1 &&
-      vars.Compression <= 4 && vars.PhotometricInterpretation == 2)
-    vars.PhotometricInterpretation = 0;
+  if (vars.SamplesPerPixel == 1 && vars.BitsPerSample == 1 &&
+      vars.Compression >= tiffcompression::kNone && vars.Compression <= tiffcompression::kFaxT6 &&
+      vars.PhotometricInterpretation == tiffphotometric::kRGB)
+    vars.PhotometricInterpretation = tiffphotometric::kWhiteIsZero;
 }
 
 TIOTIFFCompression CompressionOf(const TTIFFVars& vars) {
+  using namespace tiffcompression;
   switch (vars.Compression) {
-    case 1:
+    case kNone:
       return ioTIFF_UNCOMPRESSED;
-    case 2:
+    case kModifiedHuffman:
       return ioTIFF_CCITT1D;
-    case 3:
+    case kFaxT4:
       return (vars.T4Options & 1) ? ioTIFF_G3FAX2D : ioTIFF_G3FAX1D;
-    case 4:
+    case kFaxT6:
       return ioTIFF_G4FAX;
-    case 5:
+    case kLZW:
       return ioTIFF_LZW;
-    case 6:
+    case kOldJpeg:
       return ioTIFF_OLDJPEG;
-    case 7:
+    case kJpeg:
       return ioTIFF_JPEG;
-    case 8:
+    case kDeflate:
       return ioTIFF_DEFLATE;
-    case 32773:
+    case kPackBits:
       return ioTIFF_PACKBITS;
-    case 32946:
+    case kDeflateOther:
       return ioTIFF_ZIP;
     default:
       return ioTIFF_UNKNOWN;
@@ -235,8 +238,8 @@ void WritePhotometric(const TTIFFVars& vars, TIOParamsVals& params) {
       ioTIFF_WHITEISZERO, ioTIFF_BLACKISZERO, ioTIFF_RGB,  ioTIFF_RGBPALETTE,
       ioTIFF_TRANSPMASK,  ioTIFF_CMYK,        ioTIFF_YCBCR};
   const uint16_t value = vars.PhotometricInterpretation;
-  if (value <= 6) params.SetTIFF_PhotometInterpret(kByValue[value]);
-  if (value == 8) params.SetTIFF_PhotometInterpret(ioTIFF_CIELAB);
+  if (value <= tiffphotometric::kYCbCr) params.SetTIFF_PhotometInterpret(kByValue[value]);
+  if (value == tiffphotometric::kCIELab) params.SetTIFF_PhotometInterpret(ioTIFF_CIELAB);
   // Other interpretations leave the field as it was.
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/tiff/tiff_values.h"
 #include "imageio/bitmap.h"
 #include "imageio/mask.h"
 #include "imageio/params.h"
@@ -33,10 +34,10 @@ struct TTIFFVars {
   int32_t RowsPerStrip = 0;  // limited to ImageHeight; ImageHeight when absent
   int32_t TileWidth = -1;
   int32_t TileLength = -1;
-  uint16_t PhotometricInterpretation = 2;
+  uint16_t PhotometricInterpretation = tiffphotometric::kRGB;
   uint16_t PlanarConfiguration = 1;
   uint16_t Orientation = 1;
-  uint16_t Compression = 1;
+  uint16_t Compression = tiffcompression::kNone;
   // Offsets are relative to the directory's base; counts are the vectors' sizes.
   std::vector<uint32_t> StripOffsets;
   std::vector<uint32_t> StripByteCounts;
@@ -74,7 +75,7 @@ struct TTIFFVars {
   std::array<int32_t, 7> JPEGQTables{};
   std::array<int32_t, 7> JPEGDCTables{};
   std::array<int32_t, 7> JPEGACTables{};
-  TTIFFLZWDecompFunc LZWDecompFunc = nullptr;  // chosen by the decode step when Compression is 5
+  TTIFFLZWDecompFunc LZWDecompFunc = nullptr;  // chosen by the decode step when Compression is LZW
   bool intel = true;                           // the file is little-endian
   TIOParamsVals* RefParams = nullptr;          // unowned: the caller's parameters record
   TImgMask* AlphaChannel = nullptr;            // unowned: the alpha mask being filled

@@ -40,9 +40,7 @@ TLoad Load(const std::u16string& path, bool withSink, uint64_t budgetLimit = 0) 
   TDominantColorSink sink(TDominantColorSink::TThreading::kInline);
   TImageIO io;
   if (budgetLimit != 0) io.Params().MemoryBudget().SetLimit(budgetLimit);
-  if (withSink) io.Params().SetRowSink(&sink);
-  io.LoadFromFileAuto(path);
-  io.Params().SetRowSink(nullptr);
+  io.LoadFromFileAuto(path, withSink ? &sink : nullptr);
   TLoad load;
   load.Aborted = io.Aborting();
   load.HasBitmap = !io.ImgBitmap().IsEmpty();

@@ -66,8 +66,7 @@ bool Streams(const std::string& path) {
   try {
     TDominantColorSink sink(TDominantColorSink::TThreading::kInline);
     TImageView view;
-    view.IO().Params().SetRowSink(&sink);
-    view.IO().LoadFromFileAuto(Utf8ToUtf16(path));
+    view.IO().LoadFromFileAuto(Utf8ToUtf16(path), &sink);
     return sink.HasBegun();
   } catch (...) {
     return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/exif/exif_block.h"
 #include "formats/tiff/tiff_reader.h"
 #include "tests/support/tiff_builder.h"
 #include "tests/tiff/tags_read_helper.h"

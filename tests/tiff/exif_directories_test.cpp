@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/exif/exif_block.h"
 #include "formats/tiff/tiff_reader.h"
 #include "tests/support/tiff_builder.h"
 #include "tests/tiff/tags_read_helper.h"

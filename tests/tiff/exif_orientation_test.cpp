@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/tiff/orientation.h"
+#include "formats/exif/orientation.h"
 
 namespace tw {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/exif/exif_block.h"
 #include "formats/tiff/jpeg/old_jpeg.h"
 #include "pix_read_helper.h"
 #include "tags_read_helper.h"

@@ -13,6 +13,7 @@
 #include "formats/tiff/assembly/strip_decoder.h"
 #include "formats/tiff/assembly/tiff_layout.h"
 #include "formats/tiff/jpeg/tiff_jpeg_strip.h"
+#include "formats/tiff/tiff_values.h"
 #include "imageio/global_settings.h"
 
 namespace tw {
@@ -85,8 +86,8 @@ void AssembleRows(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProgressRe
 int TIFFPlanesUsed(const TTIFFVars& vars) {
   const int p = vars.PhotometricInterpretation;
   if (vars.BitsPerSample != 8) return 0;
-  if (p == 2 && vars.SamplesPerPixel == 3) return 3;
-  if (p == 5 && vars.SamplesPerPixel >= 4) return 4;
+  if (p == tiffphotometric::kRGB && vars.SamplesPerPixel == 3) return 3;
+  if (p == tiffphotometric::kCMYK && vars.SamplesPerPixel >= 4) return 4;
   return 0;
 }
 

@@ -8,20 +8,13 @@
 #include "formats/tiff/assembly/strip_reader.h"
 #include "formats/tiff/assembly/tiff_layout.h"
 #include "formats/tiff/jpeg/old_jpeg.h"
+#include "formats/tiff/tiff_values.h"
 
 namespace tw {
 
 namespace {
 
-constexpr int kUncompressed = 1;
-constexpr int kModifiedHuffman = 2;
-constexpr int kFaxT4 = 3;
-constexpr int kFaxT6 = 4;
-constexpr int kLZW = 5;
-constexpr int kJpeg = 7;
-constexpr int kDeflate = 8;
-constexpr int kPackBits = 32773;
-constexpr int kDeflateOther = 32946;
+using namespace tiffcompression;
 
 constexpr uint64_t kSaturated = std::numeric_limits<uint64_t>::max();
 
@@ -162,7 +155,7 @@ uint64_t TIFFCoveredBytes(const TIFFDirectory& directory, const TTIFFVars& vars)
 bool TIFFBytesJustifyPicture(const TTIFFVars& vars, uint64_t coveredBytes) {
   if (TIFFTakesOldJpegPath(vars)) return Pixels(vars) <= Times(coveredBytes, 8 * kJpegPixelsPerBit);
   switch (vars.Compression) {
-    case kUncompressed:
+    case kNone:
       return DecodedBytes(vars) <= coveredBytes;
     case kPackBits:
       // A run of one byte repeated 128 times takes two bytes.

@@ -1,13 +1,15 @@
 // The pixel stage of the TIFF reader: alpha mask, bitmap, then strips, tiles or JPEG data.
+#include "formats/tiff/assembly/decode_image.h"
+
 #include <memory>
 #include <string>
 
+#include "formats/exif/orientation.h"
 #include "formats/tiff/assembly/data_justification.h"
 #include "formats/tiff/assembly/strip_reader.h"
 #include "formats/tiff/assembly/tiff_layout.h"
 #include "formats/tiff/jpeg/old_jpeg.h"
-#include "formats/tiff/orientation.h"
-#include "formats/tiff/tiff_decode.h"
+#include "formats/tiff/tiff_values.h"
 
 namespace tw {
 
@@ -21,7 +23,7 @@ bool CarriesAlpha(const TTIFFVars& vars) {
   return (s == 4 && vars.ExtraSamples == 2) || (s >= 4 && extras >= 1) ||
          (s == 2 && vars.BitsPerSample == 8) ||
          (s >= 2 && extras >= 1 && vars.ExtraSamplesVal[0] == 1) ||
-         (s == 4 && vars.PhotometricInterpretation == 2);
+         (s == 4 && vars.PhotometricInterpretation == tiffphotometric::kRGB);
 }
 
 // Creates the caller's mask when the image carries alpha samples. The mask is allocated
@@ -53,16 +55,16 @@ void AllocateAlphaMask(TTIFFVars& vars) {
 // had, and allocating it would only give a picture of zeros.
 bool HasPixelDecoder(const TTIFFVars& vars) {
   switch (vars.Compression) {
-    case 1:      // none
-    case 2:      // modified Huffman
-    case 3:      // fax T.4
-    case 4:      // fax T.6
-    case 5:      // LZW
-    case 6:      // JPEG in the old form
-    case 7:      // JPEG
-    case 8:      // Deflate
-    case 32773:  // PackBits
-    case 32946:  // Deflate under its other code
+    case tiffcompression::kNone:
+    case tiffcompression::kModifiedHuffman:
+    case tiffcompression::kFaxT4:
+    case tiffcompression::kFaxT6:
+    case tiffcompression::kLZW:
+    case tiffcompression::kOldJpeg:
+    case tiffcompression::kJpeg:
+    case tiffcompression::kDeflate:
+    case tiffcompression::kPackBits:
+    case tiffcompression::kDeflateOther:
       return true;
     default:
       return TIFFTakesOldJpegPath(vars);
@@ -72,8 +74,9 @@ bool HasPixelDecoder(const TTIFFVars& vars) {
 // The pixel format the image is decoded in.
 TImgPixelFormat DecodedFormat(TTIFFVars& vars, TIOParamsVals& params) {
   // A one-sample bilevel image labelled RGB is read as black-is-zero.
-  if (vars.BitsPerSample == 1 && vars.SamplesPerPixel == 1 && vars.PhotometricInterpretation == 2) {
-    vars.PhotometricInterpretation = 1;
+  if (vars.BitsPerSample == 1 && vars.SamplesPerPixel == 1 &&
+      vars.PhotometricInterpretation == tiffphotometric::kRGB) {
+    vars.PhotometricInterpretation = tiffphotometric::kBlackIsZero;
     params.SetTIFF_PhotometInterpret(ioTIFF_BLACKISZERO);
   }
   return ChooseTIFFPixelFormat(vars, params.IsNativePixelFormat);

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "formats/tiff/tiff_values.h"
+
 namespace tw {
 
 namespace {
 
 bool PredictorApplies(const TTIFFVars& vars) {
   if (vars.Predictor != 2) return false;
-  // Compression 32946 is Deflate under its other code.
-  return vars.Compression == 5 || vars.Compression == 8 || vars.Compression == 32946;
+  return vars.Compression == tiffcompression::kLZW ||
+         vars.Compression == tiffcompression::kDeflate ||
+         vars.Compression == tiffcompression::kDeflateOther;
 }
 
 void UndoBytes(uint8_t* row, int64_t count, int stride) {

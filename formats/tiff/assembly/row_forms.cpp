@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "colourspace/convert_color.h"
+#include "formats/tiff/tiff_values.h"
 #include "imageio/global_settings.h"
 
 namespace tw {
@@ -13,11 +14,12 @@ namespace tw {
 namespace {
 
 bool IsGray(const TTIFFVars& vars) {
-  return vars.PhotometricInterpretation == 0 || vars.PhotometricInterpretation == 1;
+  return vars.PhotometricInterpretation == tiffphotometric::kWhiteIsZero ||
+         vars.PhotometricInterpretation == tiffphotometric::kBlackIsZero;
 }
 
 bool MinIsWhite(const TTIFFVars& vars) {
-  return vars.PhotometricInterpretation == 0;
+  return vars.PhotometricInterpretation == tiffphotometric::kWhiteIsZero;
 }
 
 // Pixels of the row that both the decoded bytes and the target hold.
@@ -265,9 +267,11 @@ void WriteGray12(const TTIFFVars& vars, const uint8_t* row, int64_t rowLength,
 // min-is-black fax data (where the decoder gives 1 for white) are inverted.
 bool InvertBilevel(const TTIFFVars& vars) {
   const int c = vars.Compression;
-  const bool fax = c == 2 || c == 3 || c == 4;
-  if (vars.PhotometricInterpretation == 0) return c == 1 || c >= 5;
-  return vars.PhotometricInterpretation == 1 && fax;
+  const bool fax = c == tiffcompression::kModifiedHuffman || c == tiffcompression::kFaxT4 ||
+                   c == tiffcompression::kFaxT6;
+  if (vars.PhotometricInterpretation == tiffphotometric::kWhiteIsZero)
+    return c == tiffcompression::kNone || c >= tiffcompression::kLZW;
+  return vars.PhotometricInterpretation == tiffphotometric::kBlackIsZero && fax;
 }
 
 void WriteBilevel(const TTIFFVars& vars, const uint8_t* row, int64_t rowLength,
@@ -341,28 +345,30 @@ void WriteYCbCr2x1(const TTIFFVars& vars, const uint8_t* row, int64_t rowLength,
 }  // namespace
 
 TTIFFRowForm SelectRowForm(const TTIFFVars& vars) {
+  using namespace tiffphotometric;
   const int p = vars.PhotometricInterpretation;
   const int s = vars.SamplesPerPixel;
   const int b = vars.BitsPerSample;
   const bool gray = IsGray(vars);
-  if (vars.Compression == 7) return TTIFFRowForm::Jpeg;
-  if (p == 2 && (s == 3 || s == 4) && b == 8) return TTIFFRowForm::Rgb8;
-  if (p == 2 && s >= 5 && vars.ExtraSamplesCount >= 1 && b == 8) return TTIFFRowForm::RgbExtra8;
-  if (p == 2 && s == 3 && b == 16) return TTIFFRowForm::Rgb16;
-  if (p == 2 && s == 4 && b == 16) return TTIFFRowForm::Rgba16;
-  if (p == 2 && s == 1 && b == 16) return TTIFFRowForm::Rgb555;
-  if (p == 3 && b == 1 && s == 1) return TTIFFRowForm::Palette1;
-  if (p == 3 && b >= 1 && b <= 8) return TTIFFRowForm::Palette;
+  if (vars.Compression == tiffcompression::kJpeg) return TTIFFRowForm::Jpeg;
+  if (p == kRGB && (s == 3 || s == 4) && b == 8) return TTIFFRowForm::Rgb8;
+  if (p == kRGB && s >= 5 && vars.ExtraSamplesCount >= 1 && b == 8) return TTIFFRowForm::RgbExtra8;
+  if (p == kRGB && s == 3 && b == 16) return TTIFFRowForm::Rgb16;
+  if (p == kRGB && s == 4 && b == 16) return TTIFFRowForm::Rgba16;
+  if (p == kRGB && s == 1 && b == 16) return TTIFFRowForm::Rgb555;
+  if (p == kPalette && b == 1 && s == 1) return TTIFFRowForm::Palette1;
+  if (p == kPalette && b >= 1 && b <= 8) return TTIFFRowForm::Palette;
   if (gray && s == 1 && (b == 8 || b == 4 || b == 2 || b == 7)) return TTIFFRowForm::Gray;
   if (gray && s >= 2 && b == 8) return TTIFFRowForm::GrayExtra8;
   if (gray && s == 1 && b == 16) return TTIFFRowForm::Gray16;
   if (gray && s == 1 && b == 12) return TTIFFRowForm::Gray12;
   if (gray && s == 1 && b == 1) return TTIFFRowForm::Bilevel;
-  if (p == 5 && s == 4 && b == 8) return TTIFFRowForm::Cmyk8;
-  if (p == 5 && s >= 5 && b == 8) return TTIFFRowForm::CmykExtra8;
-  if (p == 5 && s == 4 && b == 16) return TTIFFRowForm::Cmyk16;
-  if (p == 8 && s == 3 && b == 8) return TTIFFRowForm::CieLab8;
-  if (p == 6 && s == 3 && b == 8 && vars.YCbCrSubSampling[0] == 2 && vars.YCbCrSubSampling[1] == 1)
+  if (p == kCMYK && s == 4 && b == 8) return TTIFFRowForm::Cmyk8;
+  if (p == kCMYK && s >= 5 && b == 8) return TTIFFRowForm::CmykExtra8;
+  if (p == kCMYK && s == 4 && b == 16) return TTIFFRowForm::Cmyk16;
+  if (p == kCIELab && s == 3 && b == 8) return TTIFFRowForm::CieLab8;
+  if (p == kYCbCr && s == 3 && b == 8 && vars.YCbCrSubSampling[0] == 2 &&
+      vars.YCbCrSubSampling[1] == 1)
     return TTIFFRowForm::YCbCr2x1;
   return TTIFFRowForm::Unsupported;
 }

@@ -9,19 +9,13 @@
 #include "formats/tiff/decompress/deflate_decoder.h"
 #include "formats/tiff/decompress/packbits_decoder.h"
 #include "formats/tiff/fax/fax_decoder.h"
+#include "formats/tiff/tiff_values.h"
 
 namespace tw {
 
 namespace {
 
-constexpr int kNone = 1;
-constexpr int kModifiedHuffman = 2;
-constexpr int kFaxT4 = 3;
-constexpr int kFaxT6 = 4;
-constexpr int kLZW = 5;
-constexpr int kDeflate = 8;
-constexpr int kPackBits = 32773;
-constexpr int kDeflateOther = 32946;
+using namespace tiffcompression;
 
 bool IsFax(int compression) {
   return compression == kModifiedHuffman || compression == kFaxT4 || compression == kFaxT6;
@@ -226,7 +220,8 @@ void TStripDecoder::SpreadSamples() {
 
 void TStripDecoder::ScaleGraySamples() {
   const int photometric = fVars.PhotometricInterpretation;
-  if (photometric != 0 && photometric != 1) return;
+  if (photometric != tiffphotometric::kWhiteIsZero && photometric != tiffphotometric::kBlackIsZero)
+    return;
   int factor = 0;
   switch (fVars.BitsPerSample) {
     case 4:

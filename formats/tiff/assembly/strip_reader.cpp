@@ -8,12 +8,11 @@
 
 #include "formats/tiff/assembly/assemble_rows.h"
 #include "formats/tiff/assembly/tiff_layout.h"
+#include "formats/tiff/tiff_values.h"
 
 namespace tw {
 
 namespace {
-
-constexpr int kUncompressed = 1;
 
 // Reads the bytes of one strip or tile after reserving them from the decode's budget; the
 // reservation is held until the next block is read or the reader ends.
@@ -102,7 +101,7 @@ void ReadChunkyStrips(const TIFFDirectory& directory, TTIFFVars& vars, TStripPla
     int64_t byteCount = TIFFStripByteCount(vars, i, rowBytes);
     const uint32_t offset = vars.StripOffsets[i];
     const int rows = static_cast<int>(std::min<int64_t>(rowsPerStrip, vars.ImageHeight - startRow));
-    if (vars.Compression == kUncompressed && vars.BitsPerSample == 8 &&
+    if (vars.Compression == tiffcompression::kNone && vars.BitsPerSample == 8 &&
         vars.RowsPerStrip == vars.ImageHeight) {
       ReadStripByRows(directory, vars, place, progress, offset, byteCount, rowBytes);
     } else {
@@ -179,7 +178,7 @@ int64_t TIFFStripByteCount(const TTIFFVars& vars, size_t index, int64_t rowBytes
   int64_t count = TIFFByteCountAt(vars.StripByteCounts, index);
   // Row lengths beyond any real image are refused later; the cap keeps the product in range.
   constexpr int64_t kRowCap = int64_t{1} << 24;
-  if (vars.Compression == kUncompressed)
+  if (vars.Compression == tiffcompression::kNone)
     count = std::max(count, std::min(rowBytes, kRowCap) * std::max<int64_t>(vars.RowsPerStrip, 0));
   return count;
 }

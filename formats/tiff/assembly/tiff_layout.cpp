@@ -2,28 +2,31 @@
 
 #include <algorithm>
 
+#include "formats/tiff/tiff_values.h"
+
 namespace tw {
 
 TImgPixelFormat ChooseTIFFPixelFormat(const TTIFFVars& vars, bool nativePixelFormat) {
   const int samples = vars.SamplesPerPixel;
   const int bits = vars.BitsPerSample;
+  using namespace tiffphotometric;
   const int photometric = vars.PhotometricInterpretation;
-  const bool gray = photometric == 0 || photometric == 1;
-  if (bits == 1 && samples == 1 && photometric != 3) return pf1g;
+  const bool gray = photometric == kWhiteIsZero || photometric == kBlackIsZero;
+  if (bits == 1 && samples == 1 && photometric != kPalette) return pf1g;
   if (!nativePixelFormat) return pf24RGB;
-  if (bits == 8 && samples == 1 && photometric == 3) return pf8p;
+  if (bits == 8 && samples == 1 && photometric == kPalette) return pf8p;
   if (bits == 8 && samples == 1 && gray) return pf8g;
   if ((bits == 16 || bits == 12) && samples == 1 && gray) return pf16g;
-  if (bits == 8 && samples >= 4 && photometric == 5) return pfCMYK;
-  if (bits == 16 && samples == 4 && photometric == 5) return pfCMYK;
-  if (bits == 16 && samples == 3 && photometric == 2) return pf48RGB;
+  if (bits == 8 && samples >= 4 && photometric == kCMYK) return pfCMYK;
+  if (bits == 16 && samples == 4 && photometric == kCMYK) return pfCMYK;
+  if (bits == 16 && samples == 3 && photometric == kRGB) return pf48RGB;
   return pf24RGB;
 }
 
 namespace {
 bool IsYCbCr2x1(const TTIFFVars& vars) {
-  return vars.PhotometricInterpretation == 6 && vars.YCbCrSubSampling[0] == 2 &&
-         vars.YCbCrSubSampling[1] == 1;
+  return vars.PhotometricInterpretation == tiffphotometric::kYCbCr &&
+         vars.YCbCrSubSampling[0] == 2 && vars.YCbCrSubSampling[1] == 1;
 }
 }  // namespace
 

@@ -128,6 +128,9 @@ class TLZWBitReader {
         fBits |= LoadLittleEndian<kReversed>(fNext) << fCount;
       else
         fBits |= LoadBigEndian<kReversed>(fNext) >> fCount;
+      // Takes the whole bytes that fit below bit 64: 7 - fCount / 8 of them, which brings the
+      // count to 56 plus the bits over a whole byte (fCount % 8). With fCount below 64 its
+      // whole-byte part lies inside 56's bits, so OR-ing 56 in gives that same count.
       fNext += (63 - fCount) / 8;
       fCount |= 56;
       return;
@@ -397,5 +400,7 @@ const uint8_t* TIFFLZWDecompress(const uint8_t* compBuf, size_t compLength, int 
   if (typeid(base) != typeid(TLZWState)) return nullptr;
   return static_cast<TLZWState&>(base).NextRow();
 }
+
+TTIFFLZWDecompFunc DefTIFF_LZWDECOMPFUNC = TIFFLZWDecompress;
 
 }  // namespace tw

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/jpeg/jpeg_reader.h"
+#include "formats/tiff/tiff_values.h"
 #include "imageio/params.h"
 
 namespace tw {
@@ -185,8 +186,10 @@ int64_t MeasureJpegStream(TImgStream& stream) {
 }
 
 bool TIFFTakesOldJpegPath(const TTIFFVars& vars) {
-  const bool oldJpeg = vars.Compression == 6 || (vars.JPEGInterchangeFormat != 0 &&
-                                                 vars.Compression != 5 && vars.Compression != 7);
+  const bool oldJpeg =
+      vars.Compression == tiffcompression::kOldJpeg ||
+      (vars.JPEGInterchangeFormat != 0 && vars.Compression != tiffcompression::kLZW &&
+       vars.Compression != tiffcompression::kJpeg);
   return oldJpeg && vars.JPEGProc < 2;
 }
 

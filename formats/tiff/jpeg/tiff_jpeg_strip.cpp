@@ -7,6 +7,7 @@
 
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/tiff/assembly/row_progress.h"
+#include "formats/tiff/tiff_values.h"
 #include "imageio/img_stream.h"
 #include "imageio/params.h"
 
@@ -102,7 +103,7 @@ void AssembleJpegStrip(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProgr
   options.ColorManagedOutput = false;
   options.InvertCMYK = true;
   options.Metadata = false;
-  options.NoConversion = vars.PhotometricInterpretation == 2;
+  options.NoConversion = vars.PhotometricInterpretation == tiffphotometric::kRGB;
   options.ParamsOnly = false;
   {
     TSavedImageFields saved(params);
@@ -110,7 +111,7 @@ void AssembleJpegStrip(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProgr
                    params);
   }
   if (progress.IsAborting()) return;
-  if (vars.PhotometricInterpretation == 2) SwapRedAndBlue(strip);
+  if (vars.PhotometricInterpretation == tiffphotometric::kRGB) SwapRedAndBlue(strip);
   if (!strip.IsEmpty() && strip.PixelFormat() != bitmap.PixelFormat())
     strip.SetPixelFormat(bitmap.PixelFormat());
   const int channels = std::max(bitmap.ChannelCount(), 1);

@@ -1,5 +1,7 @@
 // The EXIF block of a JPEG APP1 marker: its TIFF structure read into a scratch record, the
 // EXIF values copied to the caller's record, and the thumbnail of its second directory.
+#include "formats/exif/exif_block.h"
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -7,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "formats/tiff/orientation.h"
+#include "formats/exif/orientation.h"
 #include "formats/tiff/tiff_reader.h"
 
 namespace tw {

@@ -1,4 +1,4 @@
-#include "formats/tiff/orientation.h"
+#include "formats/exif/orientation.h"
 
 #include <cstring>
 #include <utility>
