@@ -47,6 +47,7 @@ TFileStamp ReadFileStamp(const std::string& utf8Path) {
   stamp.Found = true;
   stamp.DateTime = LocalDateTime(info.st_mtim);
   stamp.Size = static_cast<int64_t>(info.st_size);
+  stamp.TimeKey = static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
   stamp.IsRegular = S_ISREG(info.st_mode);
   return stamp;
 }

@@ -12,6 +12,9 @@ struct TFileStamp {
   bool Found = false;      // the path has a directory entry (files and directories alike)
   double DateTime = 0;     // last-write time, local, days since 1899-12-30 (see LocalDateTime)
   int64_t Size = 0;        // bytes
+  // The last-write time at the file system's full resolution, as the operating system keeps
+  // it (nanoseconds since 1970 here): what a cache that outlives the process compares.
+  int64_t TimeKey = 0;
   bool IsRegular = false;  // a regular file (links followed)
 };
 

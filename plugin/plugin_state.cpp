@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "colour/color_names.h"
+#include "platform/cache_directory.h"
 
 namespace tw {
 
@@ -14,13 +15,38 @@ constinit std::mutex gPluginLock;
 constinit std::unique_ptr<TInfoCache> gInfoCache;
 TColorJobs gColorJobs;
 
+// The persistent level: opened once, on first use, under its own lock.
+std::mutex gPersistentLock;
+std::unique_ptr<TPersistentCache> gPersistentCache;
+bool gPersistentTried = false;
+
+std::unique_ptr<TPersistentCache> OpenPersistentCache() {
+  if (RequestedCacheMode() == TCacheMode::cmMemoryOnly) return nullptr;
+  const auto dir = CacheDirectory();
+  if (!dir) return nullptr;
+  return TPersistentCache::Open(*dir / TPersistentCache::kFileName);
+}
+
+// Writes what the persistent level holds queued; with `close`, closes the database too.
+void FlushPersistentCache(bool close) {
+  const std::lock_guard lock(gPersistentLock);
+  if (gPersistentCache) gPersistentCache->Flush(std::chrono::milliseconds(200));
+  if (close) {
+    gPersistentCache.reset();
+    gPersistentTried = false;
+  }
+}
+
 // Decodes stopped by unloading end at their next row; a slower one is not waited for longer.
 constexpr std::chrono::milliseconds kStopPatience{100};
 
-void StopEverything() {
-  std::unique_lock lock(gPluginLock);
-  gInfoCache.reset();
-  gColorJobs.StopAll(lock, kStopPatience);
+void StopEverything(bool closePersistent) {
+  {
+    std::unique_lock lock(gPluginLock);
+    gInfoCache.reset();
+    gColorJobs.StopAll(lock, kStopPatience);
+  }
+  FlushPersistentCache(closePersistent);
 }
 
 }  // namespace
@@ -38,6 +64,19 @@ TColorJobs& ColorJobs() {
   return gColorJobs;
 }
 
+TPersistentCache* PersistentCache() {
+  const std::lock_guard lock(gPersistentLock);
+  if (!gPersistentTried) {
+    gPersistentTried = true;
+    try {
+      gPersistentCache = OpenPersistentCache();
+    } catch (...) {
+      gPersistentCache.reset();  // memory only
+    }
+  }
+  return gPersistentCache.get();
+}
+
 void PluginAttach() {
   const std::lock_guard lock(gPluginLock);
   InfoCache();
@@ -45,7 +84,7 @@ void PluginAttach() {
 }
 
 void PluginDetach() {
-  StopEverything();
+  StopEverything(true);
 }
 
 void PluginStateChanged(int state) {
@@ -54,7 +93,7 @@ void PluginStateChanged(int state) {
 }
 
 void PluginUnloading() {
-  StopEverything();
+  StopEverything(false);
 }
 
 namespace {

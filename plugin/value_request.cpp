@@ -31,6 +31,42 @@ void StoreInCache(const std::u16string& fileName, const TFileStamp& stamp, const
   }
 }
 
+TFileIdentity IdentityOf(const std::u16string& fileName, const TFileStamp& stamp) {
+  return TFileIdentity{fileName, stamp.Size, stamp.TimeKey};
+}
+
+// Hands the record to the level that outlives the process (when there is one).
+void Persist(const std::u16string& fileName, const TFileStamp& stamp, const TICCInfo& info) {
+  if (!stamp.Found) return;
+  try {
+    if (TPersistentCache* persistent = PersistentCache())
+      persistent->Store(IdentityOf(fileName, stamp), info);
+  } catch (...) {
+    // Not persisting costs a read in a later process; this request has its values.
+  }
+}
+
+// The record of the file from the persistent level, else read from the file and handed to
+// that level. False when the file has no parameters. Runs without PluginLock.
+bool ObtainStoredOrRead(const std::u16string& fileName, const TFileStamp& stamp,
+                        TICCInfo& info) {
+  if (stamp.Found) {
+    try {
+      if (TPersistentCache* persistent = PersistentCache()) {
+        if (auto stored = persistent->Lookup(IdentityOf(fileName, stamp))) {
+          info = std::move(*stored);
+          return true;
+        }
+      }
+    } catch (...) {
+      // The file itself is read instead.
+    }
+  }
+  if (!ReadImageInfo(fileName, stamp, info)) return false;
+  Persist(fileName, stamp, info);
+  return true;
+}
+
 // Decodes the picture and puts its dominant colour into info, or marks that it has none.
 // Runs without PluginLock; `stop` ends the decode early.
 void ComputeDominantColor(const std::u16string& fileName, TICCInfo& info,
@@ -130,9 +166,11 @@ void ObtainDominantColor(std::unique_lock<std::mutex>& lock, const std::u16strin
   } catch (...) {
     readable = false;
   }
-  lock.lock();
   // A decode stopped by unloading says nothing about the file.
-  if (readable && !job->Stop) StoreInCache(fileName, stamp, info);
+  const bool settled = readable && !job->Stop;
+  if (settled) Persist(fileName, stamp, info);
+  lock.lock();
+  if (settled) StoreInCache(fileName, stamp, info);
   if (!readable) info = TICCInfo{};
   ColorJobs().Finish(fileName, job);
 }
@@ -160,9 +198,13 @@ int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldVal
     info = *cached;
   } else {
     lock.unlock();
-    if (!ReadImageInfo(fileName, stamp, info)) return kResultFieldEmpty;
+    if (!ObtainStoredOrRead(fileName, stamp, info)) return kResultFieldEmpty;
     lock.lock();
     StoreInCache(fileName, stamp, info);
+    if (Answers(&info, fieldIndex)) {
+      lock.unlock();
+      return Answer(fieldIndex, info, fieldValue, maxlen);
+    }
   }
   if (IsColorField(fieldIndex)) {
     ObtainDominantColor(lock, fileName, stamp, info);

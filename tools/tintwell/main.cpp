@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tintwell/cache_commands.h"
 #include "tools/tintwell/field_selection.h"
 #include "tools/tintwell/file_list.h"
 #include "tools/tintwell/options.h"
@@ -112,6 +113,13 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::cout << UsageText(kProgram);
     return kExitOk;
+  }
+  try {
+    if (options->cacheInfo) return ShowCacheInfo(std::cout, std::cerr);
+    if (options->forget) return ForgetCached(options->inputs, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+    return kExitError;
   }
   try {
     return Run(*options);

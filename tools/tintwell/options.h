@@ -19,6 +19,8 @@ struct TOptions {
   bool recursive = false;
   bool allFiles = false;  // directory entries whatever their extension
   bool listFields = false;
+  bool cacheInfo = false;  // show the persistent cache instead of fields
+  bool forget = false;     // remove the inputs' rows (every row without inputs) from it
   bool help = false;
 };
 
