@@ -1,6 +1,8 @@
 // Drives the plugin as a file manager does: loads Tintwell.wdx with dlopen and asks fields
 // through ContentGetValueW, timing the requests in-process.
 //   tw_bench_driver PLUGIN colour FILE   fields 5-11 of one picture, first request
+//   tw_bench_driver PLUGIN fields FILE   all thirteen fields of one file, first request, with
+//                                        the peak memory above what the loaded plugin held
 //   tw_bench_driver PLUGIN params LIST   the first request of every listed file, for one of
 //                                        fields 0-4 and 12 in turn (the one that reads it)
 //   tw_bench_driver PLUGIN params-all LIST
@@ -78,6 +80,24 @@ int Colour(GetValueWFn getValue, const std::string& path) {
   return answered == 7 ? 0 : 1;
 }
 
+// Every field of a file that may well answer none: the cost of a file however it ends.
+int Fields(GetValueWFn getValue, const std::string& path) {
+  std::u16string wide;
+  if (!ToUtf16(path, wide)) return 2;
+  alignas(8) char buffer[kMaxLen] = {};
+  const long long rssBefore = tw::bench::PeakResidentBytes();
+  const tw::bench::TStopwatch clock;
+  int answered = 0;
+  for (int field = 0; field <= 12; ++field)
+    if (getValue(wide.c_str(), field, 0, buffer, kMaxLen, 0) > 0) ++answered;
+  const double seconds = clock.Seconds();
+  const long long rssAfter = tw::bench::PeakResidentBytes();
+  tw::bench::PrintResult(seconds, answered,
+                         "\"peak_rss\": " + std::to_string(rssAfter) +
+                             ", \"rss_growth\": " + std::to_string(rssAfter - rssBefore));
+  return 0;
+}
+
 // The parameter fields, asked in the order of the plugin's field table.
 constexpr int kParamFields[] = {0, 1, 2, 3, 4, 12};
 
@@ -148,7 +168,8 @@ int Visit(GetValueWFn getValue, const std::vector<std::u16string>& paths, int pa
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
     std::fprintf(stderr,
-                 "usage: %s PLUGIN colour|params|params-all|cached|visit FILE_OR_LIST [PASSES]\n",
+                 "usage: %s PLUGIN colour|fields|params|params-all|cached|visit FILE_OR_LIST "
+                 "[PASSES]\n",
                  argv[0]);
     return 2;
   }
@@ -163,6 +184,8 @@ int main(int argc, char** argv) {
   int rc = 2;
   if (mode == "colour") {
     rc = Colour(getValue, argv[3]);
+  } else if (mode == "fields") {
+    rc = Fields(getValue, argv[3]);
   } else if (mode == "params" || mode == "params-all" || mode == "cached" || mode == "visit") {
     const std::vector<std::u16string> paths = WidePaths(tw::bench::ReadPathList(argv[3]));
     const int passes = argc == 5 ? std::max(1, std::atoi(argv[4])) : 1;

@@ -286,6 +286,35 @@ def measure_params(args, tools, inputs, table):
                   peer / line["seconds"], None, better="higher", unit="files/s")
 
 
+# Hostile files (bench/make_hostile.cpp) must end within these, whatever they claim.
+HOSTILE_SECONDS = 1.0
+HOSTILE_MEMORY_MB = 256 * 1024 * 1024 / 1e6
+
+
+def make_hostile_files(args, tools):
+    target = os.path.join(args.work, "hostile")
+    return run_json([tools.program("tw_bench_make_hostile"), target])
+
+
+def measure_hostile(args, tools, files, table):
+    """Every field of each hostile file, and of an honest file of the same size, each in a
+    process of its own: time and peak memory above the loaded plugin's."""
+    for entry in files:
+        figures = {}
+        for kind in ("hostile", "honest"):
+            line = run_json([tools.program("tw_bench_driver"), tools.plugin, "fields",
+                             entry[kind]])[0]
+            figures[kind] = (line["seconds"], line["rss_growth"] / 1e6)
+        (seconds, memory), (honest_seconds, honest_memory) = figures["hostile"], figures["honest"]
+        name = entry["name"].rsplit(".", 1)[0][:25]
+        size = "%d B" % entry["bytes"] if entry["bytes"] < 1024 else \
+            "%d KB" % round(entry["bytes"] / 1024)
+        table.add("hostile %s" % name, "honest %s: %.4f s" % (size, honest_seconds), seconds,
+                  seconds / HOSTILE_SECONDS, 1.0)
+        table.add("  memory %s" % name, "honest: %.1f MB; goal 256 MiB" % honest_memory, memory,
+                  memory / HOSTILE_MEMORY_MB, 1.0, unit="MB")
+
+
 def measure_cached(args, tools, inputs, table, passes):
     lines = run_json([tools.program("tw_bench_driver"), tools.plugin, "cached",
                       inputs.cache_list, str(passes)])
@@ -313,13 +342,14 @@ def main():
     parser.add_argument("--small-max-bytes", type=int, default=256 * 1024)
     parser.add_argument("--cache-files", type=int, default=100000)
     parser.add_argument("--corpus", default=os.path.join(REPO, "..", "shared", "corpus"))
-    parser.add_argument("--only", choices=["colour", "params", "cached"], action="append")
+    parser.add_argument("--only", choices=["colour", "params", "cached", "hostile"],
+                        action="append")
     args = parser.parse_args()
     if args.smoke:
         args.rounds, args.width, args.height = 1, 320, 240
         args.small_files, args.cache_files = 60, 300
     args.work = os.path.abspath(args.work)
-    sections = args.only or ["colour", "params", "cached"]
+    sections = args.only or ["colour", "params", "cached", "hostile"]
 
     failed = False
     table = Table()
@@ -330,12 +360,15 @@ def main():
             raise BenchError("missing %s" % tools.plugin)
         inputs = Inputs(args, tools)
         inputs.make()
+        hostile_files = make_hostile_files(args, tools) if "hostile" in sections else []
         for round_index in range(args.rounds):
             print("round %d/%d" % (round_index + 1, args.rounds), file=sys.stderr, flush=True)
             if "colour" in sections:
                 measure_colour(args, tools, inputs, table)
             if "params" in sections:
                 measure_params(args, tools, inputs, table)
+            if "hostile" in sections:
+                measure_hostile(args, tools, hostile_files, table)
         if "cached" in sections:
             measure_cached(args, tools, inputs, table, args.rounds)
     except (BenchError, subprocess.CalledProcessError, OSError) as error:

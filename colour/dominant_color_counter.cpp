@@ -175,6 +175,12 @@ TDominantColorCounter24::TDominantColorCounter24(std::uint64_t pixels)
 
 TDominantColorCounter24::~TDominantColorCounter24() = default;
 
+std::uint64_t TDominantColorCounter24::TableBytes(std::uint64_t pixels) {
+  const std::uint64_t entries = std::max<std::uint64_t>(std::min(pixels, kColorCount), 1);
+  return kColorCount * sizeof(std::uint16_t) + entries * sizeof(std::uint32_t) +
+         sizeof(TTouchedPages);
+}
+
 bool TDominantColorCounter24::IsReady() const {
   return fCounts && fFirstMet;
 }

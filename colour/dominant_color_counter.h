@@ -26,6 +26,10 @@ class TDominantColorCounter24 {
   TDominantColorCounter24(const TDominantColorCounter24&) = delete;
   TDominantColorCounter24& operator=(const TDominantColorCounter24&) = delete;
 
+  // The bytes of the tables a counter for pixels allocates at once (the leaders and spilled
+  // counts grow, rarely, beyond it).
+  static std::uint64_t TableBytes(std::uint64_t pixels);
+
   // False when the tables could not be had; nothing may be added then.
   bool IsReady() const;
   // Counts width pixels of row (3 * width bytes).

@@ -12,29 +12,38 @@ bool TDominantColorSink::Begin(int width, int height, TImgPixelFormat format) {
   // A picture whose bitmap could not be had is refused, so that it fails as it would there.
   if (!ScreenBitmapFits(width, height, format)) return false;
   const auto rowBytes = static_cast<size_t>(RowBytes(width, format));
+  const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   if (format == pf24RGB) {
-    fCounter24 = std::make_unique<TDominantColorCounter24>(static_cast<uint64_t>(width) *
-                                                           static_cast<uint64_t>(height));
+    if (!fCounterTables.Take(fBudget, TDominantColorCounter24::TableBytes(pixels))) return false;
+    fCounter24 = std::make_unique<TDominantColorCounter24>(pixels);
     if (!fCounter24->IsReady()) {
-      fCounter24.reset();
+      Abandon();
       return false;
     }
   }
+  auto pipe = std::make_unique<TRowPipe>(
+      rowBytes, height, fThreading == TThreading::kAuto,
+      [this](uint8_t* rows, int count, int64_t firstRow) { CountRows(rows, count, firstRow); },
+      fBudget);
+  if (!pipe->HasStorage()) {  // the budget refused the row batches
+    Abandon();
+    return false;
+  }
+  fPipe = std::move(pipe);
   fWidth = width;
   fHeight = height;
   fRowBytes = rowBytes;
-  fPipe = std::make_unique<TRowPipe>(
-      rowBytes, height, fThreading == TThreading::kAuto,
-      [this](uint8_t* rows, int count, int64_t firstRow) { CountRows(rows, count, firstRow); });
   // Bilevel rows cost too little counting to be worth sharing.
-  if (fPipe->RunsWorker() && fCounter24) {
-    auto helper = std::make_unique<TDominantColorCounter24>(static_cast<uint64_t>(width) *
-                                                            static_cast<uint64_t>(height));
+  if (fPipe->RunsWorker() && fCounter24 &&
+      fHelperCounterTables.Take(fBudget, TDominantColorCounter24::TableBytes(pixels))) {
+    auto helper = std::make_unique<TDominantColorCounter24>(pixels);
     if (helper->IsReady()) {
       fHelperCounter24 = std::move(helper);
       fPipe->SetHelper([this](uint8_t* rows, int count, int64_t firstRow) {
         CountBatch(*fHelperCounter24, rows, count, firstRow);
       });
+    } else {
+      fHelperCounterTables.Reset();
     }
   }
   return true;
@@ -54,9 +63,19 @@ void TDominantColorSink::Abandon() {
   fCounter24.reset();
   fHelperCounter24.reset();
   fCounter1 = TDominantColorCounter1{};
+  fCounterTables.Reset();
+  fHelperCounterTables.Reset();
   fWidth = 0;
   fHeight = 0;
   fRowBytes = 0;
+}
+
+void TDominantColorSink::UseMemoryBudget(TMemoryBudget* budget) {
+  fBudget = budget;
+  if (budget != nullptr) return;
+  fCounterTables.Reset();
+  fHelperCounterTables.Reset();
+  if (fPipe) fPipe->ReleaseBudget();
 }
 
 void TDominantColorSink::CountRows(const uint8_t* rows, int count, int64_t firstRow) {

@@ -29,6 +29,7 @@ class TDominantColorSink final : public TRowSink {
   uint8_t* NextRow() override;
   void CommitRow() override;
   void Abandon() override;
+  void UseMemoryBudget(TMemoryBudget* budget) override;
 
   bool HasBegun() const { return fPipe != nullptr; }
   int Width() const { return fWidth; }
@@ -46,6 +47,9 @@ class TDominantColorSink final : public TRowSink {
                   int64_t firstRow) const;
 
   TThreading fThreading;
+  TMemoryBudget* fBudget = nullptr;  // unowned
+  TBudgetReservation fCounterTables;
+  TBudgetReservation fHelperCounterTables;
   int fWidth = 0;
   int fHeight = 0;
   size_t fRowBytes = 0;

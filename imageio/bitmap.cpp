@@ -106,6 +106,13 @@ const uint8_t* TImgBitmap::GetScanLine(int row) const {
 }
 
 bool TImgBitmap::AllocateStorage(size_t size) {
+  if (!fReservation.Take(fBudget, size)) return false;
+  if (StoreIn(size)) return true;
+  fReservation.Reset();
+  return false;
+}
+
+bool TImgBitmap::StoreIn(size_t size) {
   if (fLocation == locTBitmap) {
     if (!FitsInPhysicalMemory(size)) return false;
     fMemory = TPixelMemory::InMemory(size);
@@ -164,6 +171,7 @@ bool TImgBitmap::Allocate(int width, int height, TImgPixelFormat format) {
 
 void TImgBitmap::FreeImage(bool freeAlpha) {
   fMemory.reset();
+  fReservation.Reset();
   fRGBPalette.clear();
   if (freeAlpha) fAlphaChannel.reset();
   fWidth = fHeight = 0;
@@ -253,6 +261,7 @@ void TImgBitmap::SetPixelFormat(TImgPixelFormat format) {
 bool TImgBitmap::Resize(int width, int height) {
   if (width == fWidth && height == fHeight) return true;
   TImgBitmap resized(fLocation == locTBitmap ? locTBitmap : locMemory);
+  resized.fBudget = fBudget;  // both are held while the pixels are copied
   if (!resized.Allocate(width, height, fPixelFormat)) return false;
   const size_t copy = static_cast<size_t>(std::min(fRowLen, resized.fRowLen));
   for (int y = 0; y < std::min(fHeight, height); ++y)
@@ -281,6 +290,7 @@ void TImgBitmap::Swap(TImgBitmap& other) noexcept {
   std::swap(fRGBPalette, other.fRGBPalette);
   std::swap(fAlphaChannel, other.fAlphaChannel);
   std::swap(fMemory, other.fMemory);
+  std::swap(fReservation, other.fReservation);
   std::swap(fOrigin, other.fOrigin);
   std::swap(fWidth, other.fWidth);
   std::swap(fHeight, other.fHeight);
@@ -292,6 +302,12 @@ void TImgBitmap::Swap(TImgBitmap& other) noexcept {
   std::swap(fMinFileSize, other.fMinFileSize);
   std::swap(fBitAlignment, other.fBitAlignment);
   std::swap(fFullReallocate, other.fFullReallocate);
+}
+
+void TImgBitmap::SetMemoryBudget(TMemoryBudget* budget) {
+  fBudget = budget;
+  fReservation.Reset();
+  if (fMemory && budget != nullptr) fReservation.Take(budget, fMemory->Size());
 }
 
 }  // namespace tw

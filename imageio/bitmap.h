@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "imageio/memory_budget.h"
 #include "platform/pixel_memory.h"
 
 namespace tw {
@@ -110,16 +111,28 @@ class TImgBitmap {
   TRGB* PaletteBuffer() { return fRGBPalette.empty() ? nullptr : fRGBPalette.data(); }
   int PaletteLength() const { return static_cast<int>(fRGBPalette.size()); }
 
-  // Exchanges the whole content (pixels, palette, alpha) with another bitmap.
+  // Exchanges the whole content (pixels, palette, alpha) with another bitmap. The pixels'
+  // reservation goes with them; each bitmap keeps its budget for later allocations.
   void Swap(TImgBitmap& other) noexcept;
 
+  // The budget the pixel storage is reserved from before it is allocated (none: allocations
+  // are not counted). Storage held now is counted from then on when the budget allows it;
+  // with none, what was counted is released (the storage stays). Allocations the budget
+  // refuses fail as storage that cannot be had.
+  void SetMemoryBudget(TMemoryBudget* budget);
+  TMemoryBudget* MemoryBudget() const { return fBudget; }
+
  private:
+  // Reserves size bytes of the budget, then stores them.
   bool AllocateStorage(size_t size);
+  bool StoreIn(size_t size);
   size_t StorageRow(int row) const;
 
   std::vector<TRGB> fRGBPalette;
   std::unique_ptr<TImgBitmap> fAlphaChannel;
   std::unique_ptr<TPixelMemory> fMemory;
+  TMemoryBudget* fBudget = nullptr;  // unowned
+  TBudgetReservation fReservation;   // what fMemory holds of a budget
   TImgBitmapOrigin fOrigin = orgBOTTOMLEFT;
   int fWidth = 0;
   int fHeight = 0;

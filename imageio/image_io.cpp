@@ -69,21 +69,44 @@ void CopyLayerAlpha(TImgLayer& layer, TImgBitmap& bitmap) {
   bitmap.SetAlphaChannel(std::move(alpha));
 }
 
+// The row sink reserves what it allocates from the loader's budget while a load runs. It may
+// outlive the loader, so it lets go of the budget when the load ends.
+class TSinkBudget {
+ public:
+  TSinkBudget(TRowSink* sink, TMemoryBudget& budget) : fSink(sink) {
+    if (fSink != nullptr) fSink->UseMemoryBudget(&budget);
+  }
+  ~TSinkBudget() {
+    if (fSink != nullptr) fSink->UseMemoryBudget(nullptr);
+  }
+  TSinkBudget(const TSinkBudget&) = delete;
+  TSinkBudget& operator=(const TSinkBudget&) = delete;
+
+ private:
+  TRowSink* fSink;  // unowned
+};
+
 }  // namespace
 
 TImageIO::TImageIO()
     : fParams(std::make_unique<TIOParamsVals>(this)),
       fOwnBitmap(std::make_unique<TImgBitmap>()),
-      fImgBitmap(fOwnBitmap.get()) {}
+      fImgBitmap(fOwnBitmap.get()) {
+  fImgBitmap->SetMemoryBudget(&fParams->MemoryBudget());
+}
 
 TImageIO::TImageIO(TImageView& view)
     : fParams(std::make_unique<TIOParamsVals>(this)),
       fImgBitmap(&view.ImgBitmap()),
       fAttachedView(&view) {
   fParams->SetOnResolution([&view](int dpiX, int dpiY) { view.SetResolution(dpiX, dpiY); });
+  fImgBitmap->SetMemoryBudget(&fParams->MemoryBudget());
 }
 
-TImageIO::~TImageIO() = default;
+TImageIO::~TImageIO() {
+  // A view's bitmap outlives this object and the budget it holds.
+  fImgBitmap->SetMemoryBudget(nullptr);
+}
 
 TProgressRec TImageIO::ForwardingProgress() {
   TProgressRec progress(fAborting);
@@ -301,6 +324,7 @@ void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
   ImgBitmap().RemoveAlphaChannel(false);
   TJpegReadOptions options;
   options.RowSink = fParams->RowSink();
+  const TSinkBudget sinkBudget(options.RowSink, fParams->MemoryBudget());
   ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options, progress,
                  *fParams);
   fParams->SetFileName(fileName);
@@ -321,6 +345,7 @@ void TImageIO::LoadTIFFStream(TImgStream& stream) {
   options.RelativeOffsets = true;
   options.IgnoreAlpha = false;
   options.RowSink = fParams->RowSink();
+  const TSinkBudget sinkBudget(options.RowSink, fParams->MemoryBudget());
   ReadTIFFStream(&ImgBitmap(), buffered, imageCount, fParams.get(), progress, options, &mask);
   if (mask) CopyMaskIntoAlpha(*mask, ImgBitmap());
   fParams->SetFileName(u"");

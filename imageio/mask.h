@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "imageio/memory_budget.h"
+
 namespace tw {
 
 class TImgMask {
  public:
-  // Allocates width x height, every pixel opaque; false (and an empty mask) when too large.
-  bool Allocate(int width, int height);
+  // Allocates width x height, every pixel opaque, reserved from budget when one is given;
+  // false (and an empty mask) when too large or refused.
+  bool Allocate(int width, int height, TMemoryBudget* budget = nullptr);
   int Width() const { return fWidth; }
   int Height() const { return fHeight; }
   // Row y (0 = top), or nullptr outside the mask.
@@ -30,6 +33,7 @@ class TImgMask {
   bool fFull = true;
 
  private:
+  TBudgetReservation fReservation;  // fData's part of the decode's budget
   std::vector<uint8_t> fData;
   int fWidth = 0;
   int fHeight = 0;

@@ -17,10 +17,15 @@ uint64_t TMemoryBudget::DefaultLimit() {
 }
 
 bool TMemoryBudget::Reserve(uint64_t bytes) {
+  const uint64_t limit = Limit();
   uint64_t used = fInUse.load(std::memory_order_relaxed);
   do {
-    if (bytes > fLimit - std::min(used, fLimit)) return false;
+    if (bytes > limit - std::min(used, limit)) return false;
   } while (!fInUse.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
+  const uint64_t now = used + bytes;
+  uint64_t peak = fPeak.load(std::memory_order_relaxed);
+  while (now > peak && !fPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
   return true;
 }
 
@@ -29,7 +34,8 @@ void TMemoryBudget::Release(uint64_t bytes) {
 }
 
 uint64_t TMemoryBudget::Left() const {
-  return fLimit - std::min(InUse(), fLimit);
+  const uint64_t limit = Limit();
+  return limit - std::min(InUse(), limit);
 }
 
 TBudgetReservation& TBudgetReservation::operator=(TBudgetReservation&& other) noexcept {

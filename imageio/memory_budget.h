@@ -22,15 +22,22 @@ class TMemoryBudget {
   bool Reserve(uint64_t bytes);
   void Release(uint64_t bytes);
 
-  uint64_t Limit() const { return fLimit; }
+  uint64_t Limit() const { return fLimit.load(std::memory_order_relaxed); }
+  // A caller that knows its decodes are smaller (or larger) sets its own limit; what is held
+  // already stays held.
+  void SetLimit(uint64_t limit) { fLimit.store(limit, std::memory_order_relaxed); }
   uint64_t InUse() const { return fInUse.load(std::memory_order_relaxed); }
+  // The most held at once since the budget was made or the peak last reset.
+  uint64_t Peak() const { return fPeak.load(std::memory_order_relaxed); }
+  void ResetPeak() { fPeak.store(InUse(), std::memory_order_relaxed); }
   uint64_t Left() const;
   // Whether bytes could be reserved now (nothing is taken).
   bool Allows(uint64_t bytes) const { return bytes <= Left(); }
 
  private:
-  const uint64_t fLimit;
+  std::atomic<uint64_t> fLimit;
   std::atomic<uint64_t> fInUse{0};
+  std::atomic<uint64_t> fPeak{0};
 };
 
 // Bytes reserved for as long as the object lives (or until Reset).

@@ -12,12 +12,17 @@ constexpr size_t kBatchBytes = size_t{256} << 10;
 
 }  // namespace
 
-TRowPipe::TRowPipe(size_t rowBytes, int64_t maxRows, bool useWorker, TConsumer consumer)
+TRowPipe::TRowPipe(size_t rowBytes, int64_t maxRows, bool useWorker, TConsumer consumer,
+                   TMemoryBudget* budget)
     : fRowBytes(std::max<size_t>(rowBytes, 1)), fConsumer(std::move(consumer)) {
   fBatchRows = static_cast<int>(std::clamp<size_t>(kBatchBytes / fRowBytes, 1, 256));
   fBatchRows = static_cast<int>(std::clamp<int64_t>(maxRows, 1, fBatchRows));
   fBatchBytes = fRowBytes * static_cast<size_t>(fBatchRows);
-  const bool worker = useWorker && std::thread::hardware_concurrency() > 1 && maxRows > fBatchRows;
+  bool worker = useWorker && std::thread::hardware_concurrency() > 1 && maxRows > fBatchRows;
+  // A batch holds at least one row, however long: the budget, when there is one, decides.
+  const uint64_t batchBytes = fBatchBytes;
+  if (worker && !fReservation.Take(budget, batchBytes * kBatches)) worker = false;
+  if (!worker && !fReservation.Take(budget, batchBytes)) return;
   fMemory.resize(fBatchBytes * (worker ? kBatches : 1));
   if (!worker) return;
   try {
@@ -25,6 +30,8 @@ TRowPipe::TRowPipe(size_t rowBytes, int64_t maxRows, bool useWorker, TConsumer c
   } catch (const std::system_error&) {
     // No thread to be had: the producer's thread consumes each batch itself.
     fMemory.resize(fBatchBytes);
+    fMemory.shrink_to_fit();
+    fReservation.Take(budget, batchBytes);  // less than was held, so always granted
   }
 }
 

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "imageio/memory_budget.h"
+
 namespace tw {
 
 class TRowPipe {
@@ -27,8 +29,11 @@ class TRowPipe {
   using TConsumer = std::function<void(uint8_t* rows, int count, int64_t firstRow)>;
 
   // rowBytes per row, at most maxRows rows in all; a worker thread when asked and the machine
-  // has more than one core (and a thread can be had).
-  TRowPipe(size_t rowBytes, int64_t maxRows, bool useWorker, TConsumer consumer);
+  // has more than one core (and a thread can be had). With a budget the batches are reserved
+  // from it first: a pipe whose batches it refuses has none (see HasStorage), and one that
+  // would run a worker falls back to a single batch when only that is left.
+  TRowPipe(size_t rowBytes, int64_t maxRows, bool useWorker, TConsumer consumer,
+           TMemoryBudget* budget = nullptr);
   ~TRowPipe();
   TRowPipe(const TRowPipe&) = delete;
   TRowPipe& operator=(const TRowPipe&) = delete;
@@ -43,6 +48,11 @@ class TRowPipe {
   // Takes over the batches the worker cannot keep up with, on the producer's thread; only a
   // pipe with a worker uses one. Set before the first row.
   void SetHelper(TConsumer helper) { fHelper = std::move(helper); }
+
+  // False when the budget refused the batches: no row may be produced then.
+  bool HasStorage() const { return !fMemory.empty(); }
+  // Stops counting the batches against the budget (they stay): for an owner that outlives it.
+  void ReleaseBudget() { fReservation.Reset(); }
 
   bool RunsWorker() const { return fWorker.joinable(); }
   int64_t Committed() const { return fCommitted; }
@@ -65,6 +75,7 @@ class TRowPipe {
   TConsumer fConsumer;
   TConsumer fHelper;
   std::vector<uint8_t> fMemory;
+  TBudgetReservation fReservation;  // fMemory's part of the budget
   int fFillRows = 0;
   int64_t fCommitted = 0;
   int64_t fHelped = 0;

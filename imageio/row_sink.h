@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "imageio/bitmap.h"
+#include "imageio/memory_budget.h"
 
 namespace tw {
 
@@ -26,6 +27,10 @@ class TRowSink {
   // Drops the picture and every row handed over, as though Begin had never been called: the
   // reader found that the rows were not the picture's, and starts again or fails.
   virtual void Abandon() = 0;
+  // The budget the sink reserves what it allocates from, set by the loader for the time of one
+  // load (none: nothing is counted, and what was counted is let go, the storage staying).
+  // A sink that allocates little may ignore it.
+  virtual void UseMemoryBudget(TMemoryBudget* /*budget*/) {}
 };
 
 }  // namespace tw

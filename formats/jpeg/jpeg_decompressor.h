@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "formats/jpeg/jpeg_data_bound.h"
 #include "formats/jpeg/jpeg_error_manager.h"
 #include "formats/jpeg/jpeg_lib.h"
 
@@ -14,7 +15,7 @@ class TJpegDecompressor {
  public:
   // Most scans a progressive file may have; beyond it every scan is another pass over the
   // whole coefficient buffer and a tiny file could keep the decoder busy for minutes.
-  static constexpr int kMaxScans = 500;
+  static constexpr int kMaxScans = kJpegMaxScans;
 
   // The error manager sets *abortFlag on every library error.
   explicit TJpegDecompressor(bool* abortFlag);

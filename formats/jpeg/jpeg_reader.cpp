@@ -1,15 +1,18 @@
 #include "formats/jpeg/jpeg_reader.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "formats/jpeg/find_jpeg_start.h"
 #include "formats/jpeg/jpeg_color_setup.h"
+#include "formats/jpeg/jpeg_data_bound.h"
 #include "formats/jpeg/jpeg_decompressor.h"
 #include "formats/jpeg/jpeg_icc_chunks.h"
 #include "formats/jpeg/jpeg_markers.h"
 #include "formats/jpeg/jpeg_metadata.h"
 #include "formats/jpeg/jpeg_row_decoder.h"
 #include "formats/jpeg/jpeg_scan_count.h"
+#include "formats/jpeg/jpeg_scan_layout.h"
 #include "formats/jpeg/jpeg_size_guard.h"
 #include "formats/jpeg/jpeg_stream_source.h"
 #include "formats/tiff/orientation.h"
@@ -71,6 +74,47 @@ void AdjustOrientation(TImgBitmap& bitmap, TIOParamsVals& params) {
   params.SetHeight(bitmap.Height());
 }
 
+TJpegFrame FrameOf(const jpeg_decompress_struct& info) {
+  TJpegFrame frame;
+  frame.Width = info.image_width;
+  frame.Height = info.image_height;
+  frame.Progressive = info.progressive_mode != 0;
+  frame.Arithmetic = info.arith_code != 0;
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info& c = info.comp_info[i];
+    frame.Components.push_back({c.component_id, c.h_samp_factor, c.v_samp_factor});
+  }
+  return frame;
+}
+
+// Decodes the rows when the data justifies the picture and its coefficient arrays fit the
+// request's memory budget; otherwise refuses it before libjpeg allocates or decodes.
+int DecodeWithinBounds(TJpegDecompressor& decoder, const TJpegScanLayout& layout,
+                       TImgBitmap* bitmap, bool nativePixelFormat, const TJpegReadOptions& options,
+                       int progressiveScans, TProgressRec& progress, TIOParamsVals& params) {
+  jpeg_decompress_struct& info = decoder.Info();
+  const TJpegFrame frame = FrameOf(info);
+  if (WeighJpegData(frame, layout) != TJpegDataVerdict::kJustified) {
+    progress.Abort();
+    return 0;
+  }
+  TMemoryBudget& budget = params.MemoryBudget();
+  const uint64_t coefficientBytes = JpegCoefficientBytes(frame, layout);
+  TBudgetReservation coefficients;
+  if (!coefficients.Take(&budget, coefficientBytes)) {
+    progress.Abort();
+    return 0;
+  }
+  // The arrays are reserved above from the frame's own block counts, which refuses a huge
+  // frame before libjpeg runs. libjpeg's own ceiling (everything it holds, arrays included)
+  // is what the budget had, so whatever the estimate missed fails inside the library, through
+  // the error manager, instead of being allocated.
+  info.mem->max_memory_to_use = static_cast<long>(
+      std::min<uint64_t>(coefficientBytes + budget.Left(), static_cast<uint64_t>(LONG_MAX)));
+  return DecodeJpegRows(decoder, bitmap, nativePixelFormat, options, progressiveScans, progress,
+                        params);
+}
+
 // The common ending: finishes a complete decode, keeps the warnings.
 void EndRead(TJpegDecompressor& decoder, const TJpegReadOptions& options, TProgressRec& progress,
              TIOParamsVals& params) {
@@ -98,6 +142,10 @@ int ReadJpegStreamUnguarded(TImgStream& input, TImgStream* tables, TImgBitmap* b
   }
   input.SetPosition(start);
   if (options.EmbeddedProfile) GatherJpegICCProfile(input, params);
+  // A decode weighs the scans against the frame before it starts; the walk runs before the
+  // decoder reads, since it moves the stream under any bytes the decoder was lent.
+  TJpegScanLayout layout;
+  if (!options.ParamsOnly) layout = ReadJpegScanLayout(input, kJpegMaxScans);
   // Only rows bound for a sink go out beside the last scan (see DecodeJpegRows).
   const int progressiveScans = options.RowSink == nullptr || options.ParamsOnly ? 0
                                : options.ProgressiveScans >= 0 ? options.ProgressiveScans
@@ -123,8 +171,8 @@ int ReadJpegStreamUnguarded(TImgStream& input, TImgStream* tables, TImgBitmap* b
                    static_cast<uint64_t>(std::max<int64_t>(0, input.Size() - start)))) {
       progress.Abort();
     } else {
-      rows = DecodeJpegRows(decoder, bitmap, nativePixelFormat, options, progressiveScans, progress,
-                            params);
+      rows = DecodeWithinBounds(decoder, layout, bitmap, nativePixelFormat, options,
+                                progressiveScans, progress, params);
     }
   }
   EndRead(decoder, options, progress, params);

@@ -165,9 +165,15 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
     std::unique_ptr<TRowPipe> converter;
     if (sink && mode == TRowMode::kCMYKToBGR)
       converter = std::make_unique<TRowPipe>(
-          static_cast<size_t>(width) * 4, height, true, [&](uint8_t* rows, int count, int64_t) {
+          static_cast<size_t>(width) * 4, height, true,
+          [&](uint8_t* rows, int count, int64_t) {
             ConvertCMYKRows(rows, count, width, options.InvertCMYK, *sink, params);
-          });
+          },
+          &params.MemoryBudget());
+    if (converter && !converter->HasStorage()) {
+      progress.Abort();  // the decode's memory budget has no room for the converted rows
+      return 0;
+    }
 
     const auto putOutRows = [&] {
       rowsDone = 0;

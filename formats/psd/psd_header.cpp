@@ -22,6 +22,10 @@ bool ParsePSDHeader(std::span<const uint8_t> bytes, TPSDHeader& header) {
   // Version 2 is the large-document variant with 64-bit lengths, which is not read.
   if (parsed.version != 1) return false;
   if (parsed.channels < 1 || parsed.channels > 24) return false;
+  // A size outside the format's range is damage, and must never reach the parameters as a
+  // negative or absurd Width or Height.
+  if (parsed.width < 1 || parsed.width > kPSDMaxSide) return false;
+  if (parsed.height < 1 || parsed.height > kPSDMaxSide) return false;
   if (parsed.depth < 1 || parsed.depth > 16) return false;
   if (parsed.mode > 9) return false;
   header = parsed;

@@ -21,6 +21,9 @@ enum TPSDColorMode {
 };
 
 inline constexpr size_t kPSDHeaderSize = 26;
+// The largest width or height a PSD document may have (the large-document variant, which
+// allows more, is not read).
+inline constexpr uint32_t kPSDMaxSide = 30000;
 
 struct TPSDHeader {
   uint16_t version = 0;
@@ -32,7 +35,8 @@ struct TPSDHeader {
 };
 
 // Parses the header bytes; false unless they form a readable version-1 header: signature
-// "8BPS", version 1, 1 to 24 channels, depth 1 to 16, colour mode 0 to 9.
+// "8BPS", version 1, 1 to 24 channels, width and height 1 to kPSDMaxSide, depth 1 to 16,
+// colour mode 0 to 9.
 bool ParsePSDHeader(std::span<const uint8_t> bytes, TPSDHeader& header);
 
 }  // namespace tw

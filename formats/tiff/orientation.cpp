@@ -73,6 +73,7 @@ bool TransformByOrientation(TImgBitmap& bitmap, int code) {
   if (code < 2 || code > 8 || bitmap.IsEmpty() || bits == 0 || (bits != 1 && bits % 8 != 0))
     return true;
   TImgBitmap result(bitmap.Location());
+  result.SetMemoryBudget(bitmap.MemoryBudget());  // the turned copy is held beside the picture
   if (!CopyTransformed(bitmap, result, code)) return false;
   if (bitmap.HasAlphaChannel()) {
     auto alpha = std::make_unique<TImgBitmap>(bitmap.AlphaChannel().Location());

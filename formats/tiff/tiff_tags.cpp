@@ -28,6 +28,33 @@ int32_t Dimension(int64_t value) {
   return value >= 0 && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
 }
 
+// The entry of tag, or none.
+const TTIFFDirEntry* EntryOf(const TIFFDirectory& dir, uint16_t tag) {
+  const int index = FindTag(dir, tag);
+  return index < 0 ? nullptr : &dir.Entries[static_cast<size_t>(index)];
+}
+
+// A size tag (dimensions, strip rows) holds one SHORT or LONG; in any other form it is damaged
+// and counts as absent.
+int64_t SizeValue(const TIFFDirectory& dir, uint16_t tag, int64_t defaultValue) {
+  const TTIFFDirEntry* entry = EntryOf(dir, tag);
+  if (entry == nullptr || entry->Count != 1 ||
+      (entry->FieldType != ttSHORT && entry->FieldType != ttLONG))
+    return defaultValue;
+  return GetInteger(dir, tag, defaultValue);
+}
+
+
+// Strip and tile offsets and byte counts are SHORT or LONG arrays; none otherwise.
+void ReadOffsetTable(const TIFFDirectory& dir, uint16_t tag, std::vector<uint32_t>& values) {
+  const TTIFFDirEntry* entry = EntryOf(dir, tag);
+  if (entry == nullptr || (entry->FieldType != ttSHORT && entry->FieldType != ttLONG)) {
+    values.clear();
+    return;
+  }
+  GetIntegerArray(dir, tag, values);
+}
+
 int32_t Integer(const TIFFDirectory& dir, uint16_t tag, int64_t defaultValue) {
   return Int32(GetInteger(dir, tag, defaultValue));
 }
@@ -38,20 +65,23 @@ int32_t Indexed(const TIFFDirectory& dir, uint16_t tag, uint32_t index, int64_t 
 
 // All values of BitsPerSample must agree; false when they differ (or cannot be read).
 bool ReadBitsPerSample(const TIFFDirectory& dir, TTIFFVars& vars) {
-  const uint32_t count = TagLength(dir, kBitsPerSample);
-  if (FindTag(dir, kBitsPerSample) < 0) {
-    vars.BitsPerSample = 1;
+  const TTIFFDirEntry* entry = EntryOf(dir, kBitsPerSample);
+  if (entry == nullptr || entry->FieldType != ttSHORT || entry->Count == 0) {
+    vars.BitsPerSample = 1;  // absent, or in a form no writer uses
     return true;
   }
-  if (count <= 1) {
+  if (entry->Count == 1) {
     vars.BitsPerSample = Integer(dir, kBitsPerSample, 1);
     return true;
   }
   std::vector<uint32_t> values;
   if (GetIntegerArray(dir, kBitsPerSample, values) == 0) return false;
+  // Values that disagree make the image unreadable, whatever their count.
   if (std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) != values.end())
     return false;
-  vars.BitsPerSample = Int32(values.back());
+  // One value per sample, or the depth is unknown and taken as absent.
+  const bool onePerSample = entry->Count == static_cast<uint32_t>(std::max(vars.SamplesPerPixel, 1));
+  vars.BitsPerSample = onePerSample ? Int32(values.back()) : 1;
   return true;
 }
 
@@ -118,17 +148,17 @@ void ReadJPEGFields(const TIFFDirectory& dir, TTIFFVars& vars) {
 
 void ReadRemainingVars(const TIFFDirectory& dir, TTIFFVars& vars) {
   vars.RowsPerStrip = static_cast<int32_t>(
-      std::min<int64_t>(GetInteger(dir, kRowsPerStrip, vars.ImageHeight), vars.ImageHeight));
+      std::min<int64_t>(SizeValue(dir, kRowsPerStrip, vars.ImageHeight), vars.ImageHeight));
   if (vars.RowsPerStrip <= 0) vars.RowsPerStrip = vars.ImageHeight;
   vars.PhotometricInterpretation =
       static_cast<uint16_t>(GetInteger(dir, kPhotometricInterpretation, 2));
   vars.PlanarConfiguration = static_cast<uint16_t>(GetInteger(dir, kPlanarConfiguration, 1));
   vars.Orientation = static_cast<uint16_t>(GetInteger(dir, kOrientation, 1));
   vars.Compression = static_cast<uint16_t>(GetInteger(dir, kCompression, 1));
-  GetIntegerArray(dir, kStripOffsets, vars.StripOffsets);
-  GetIntegerArray(dir, kStripByteCounts, vars.StripByteCounts);
-  GetIntegerArray(dir, kTileOffsets, vars.TileOffsets);
-  GetIntegerArray(dir, kTileByteCounts, vars.TileByteCounts);
+  ReadOffsetTable(dir, kStripOffsets, vars.StripOffsets);
+  ReadOffsetTable(dir, kStripByteCounts, vars.StripByteCounts);
+  ReadOffsetTable(dir, kTileOffsets, vars.TileOffsets);
+  ReadOffsetTable(dir, kTileByteCounts, vars.TileByteCounts);
   ReadColorMap(dir, vars);
   ReadTransferFunction(dir, vars);
   vars.ResolutionUnit = Integer(dir, kResolutionUnit, 2);
@@ -252,13 +282,17 @@ bool ReadTIFFVars(const TIFFDirectory& image, int getTile, TTIFFVars& vars,
   vars.TileWidth = Integer(image, kTileWidth, -1);
   vars.TileLength = Integer(image, kTileLength, -1);
   if (getTile == -1) {
-    vars.ImageWidth = Dimension(GetInteger(image, kImageWidth, 0));
-    vars.ImageHeight = Dimension(GetInteger(image, kImageLength, 0));
+    vars.ImageWidth = Dimension(SizeValue(image, kImageWidth, 0));
+    vars.ImageHeight = Dimension(SizeValue(image, kImageLength, 0));
   } else {
     vars.ImageWidth = std::max(0, vars.TileWidth);
     vars.ImageHeight = std::max(0, vars.TileLength);
   }
-  vars.SamplesPerPixel = Integer(image, kSamplesPerPixel, 1);
+  // SamplesPerPixel is one SHORT; in any other form it is absent.
+  const TTIFFDirEntry* samples = EntryOf(image, kSamplesPerPixel);
+  const bool samplesWellFormed =
+      samples != nullptr && samples->FieldType == ttSHORT && samples->Count == 1;
+  vars.SamplesPerPixel = samplesWellFormed ? Integer(image, kSamplesPerPixel, 1) : 1;
   if (!ReadBitsPerSample(image, vars)) {
     progress.Abort();
     return false;

@@ -75,13 +75,15 @@ TEST(PSDDamage, AbsurdDimensionsAreRefusedWithoutAllocating) {
     uint32_t height, width;
     int depth;
     int compression;
+    bool sizeInRange;  // the parameters still answer; only the decode is refused
   } cases[] = {
-      {"raw, 2^31-1 square", 0x7FFFFFFF, 0x7FFFFFFF, 8, 0},
-      {"packbits, 2^31-1 square", 0x7FFFFFFF, 0x7FFFFFFF, 8, 1},
-      {"packbits, one very wide row", 1, 0x7FFFFFFF, 16, 1},
-      {"raw, width above int", 2, 0x80000000u, 8, 0},
-      {"packbits, height above int", 0xFFFFFFFFu, 2, 8, 1},
-      {"packbits, 30000 square", 30000, 30000, 8, 1},
+      {"raw, 2^31-1 square", 0x7FFFFFFF, 0x7FFFFFFF, 8, 0, false},
+      {"packbits, 2^31-1 square", 0x7FFFFFFF, 0x7FFFFFFF, 8, 1, false},
+      {"packbits, one very wide row", 1, 0x7FFFFFFF, 16, 1, false},
+      {"raw, width above int", 2, 0x80000000u, 8, 0, false},
+      {"packbits, height above int", 0xFFFFFFFFu, 2, 8, 1, false},
+      {"packbits, 30000 square", 30000, 30000, 8, 1, true},
+      {"raw, 30000 square", 30000, 30000, 8, 0, true},
   };
   for (const TCase& c : cases) {
     TBigEndianWriter data;
@@ -92,8 +94,22 @@ TEST(PSDDamage, AbsurdDimensionsAreRefusedWithoutAllocating) {
     EXPECT_TRUE(read.aborted) << c.what;
     EXPECT_EQ(read.bitmap->Width(), 3) << c.what;  // untouched
     const TPSDReadResult params = ReadPSD(file, {.bitmap = false, .layerList = false});
-    EXPECT_FALSE(params.aborted) << c.what;
+    EXPECT_EQ(params.aborted, !c.sizeInRange) << c.what;
   }
+}
+
+TEST(PSDDamage, PackBitsRowCountsBeyondTheDataAreRefusedWithoutAllocating) {
+  // 20000 x 20000 in three channels: the row table claims 65535 bytes for every row, but
+  // only 4 KB of data follow it, which cannot unpack into 1.2 GB of samples.
+  constexpr uint32_t kSide = 20000;
+  TBigEndianWriter data;
+  data.U16(1);
+  for (uint32_t row = 0; row < 3 * kSide; ++row) data.U16(0xFFFF);
+  data.Raw(TBytes(4096, 0x81));
+  const TBytes file = TPSDBuilder(3, kSide, kSide, 8, 3).MergedBytes(data.bytes).Build();
+  const TPSDReadResult read = ReadPSD(file, {.prefill = 7});
+  EXPECT_TRUE(read.aborted);
+  EXPECT_EQ(read.bitmap->Width(), 3);  // untouched
 }
 
 TEST(PSDDamage, RawMergedDataCutShortIsRefused) {

@@ -253,6 +253,10 @@ TEST_F(StreamingRoad, TiffLayoutsGiveTheSameColour) {
       {"rgba-associated", 25, 19, 8, 4, 2, 4, {1}},
       {"rgb-packbits-strips-ending-early", 30, 40, 8, 3, 2, 6, {}, -1, 0, true},
       {"unknown-compression", 30, 40, 8, 3, 2, 6, {}, -1, 0, false, 99},
+      // Uncompressed data cut short cannot be its picture and is refused on both roads; these
+      // PackBits strips (the bytes read as runs) still decode in part when cut.
+      {"rgb-packbits", 37, 23, 8, 3, 2, 5, {}, -1, 0, false, 32773},
+      {"gray-packbits-one-strip", 33, 21, 8, 1, 1, 21, {}, -1, 0, false, 32773},
       {"gray", 33, 21, 8, 1, 1, 8, {}},
       {"gray-alpha", 33, 21, 8, 2, 1, 8, {2}},
       {"white-is-zero", 33, 21, 8, 1, 0, 8, {}},
@@ -269,7 +273,9 @@ TEST_F(StreamingRoad, TiffLayoutsGiveTheSameColour) {
     paths.push_back(Write(layout.name + ".tif", file));
     paths.push_back(WriteCut(paths.back(), 0.6));
   }
-  EXPECT_GE(ExpectSameAnswers(paths), static_cast<int>(layouts.size()));
+  // Every layout streams (the cut copies of some as well) but the unknown compression, which
+  // is refused before a row is made.
+  EXPECT_GE(ExpectSameAnswers(paths), static_cast<int>(layouts.size()) - 1);
 }
 
 }  // namespace

@@ -323,12 +323,18 @@ TEST(PixStrips, PredictorIsUndoneOnlyForLzwAndDeflate) {
 }
 
 TEST(PixStrips, ShortEmptyAndMissingData) {
-  // A strip of 4 rows holding 1.5 rows: row 0 whole, row 1 in part, rows 2 and 3 untouched.
+  // An uncompressed strip of 4 rows holding 1.5 rows cannot be the picture: refused as
+  // damaged, nothing decoded.
   const TPixRead shortStrip =
       ReadPixBytes(Build(Image(2, 4, 8, 3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9})));
-  EXPECT_FALSE(shortStrip.Aborted);
-  EXPECT_EQ(shortStrip.Rgb(),
-            (TBytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_TRUE(shortStrip.Aborted);
+  EXPECT_TRUE(shortStrip.Rgb().empty());
+  // A PackBits strip whose data ends after row 1: rows 2 and 3 untouched.
+  const TPixRead shortPackBits = ReadPixBytes(
+      Build(Image(2, 4, 8, 3, 2, {5, 1, 2, 3, 4, 5, 6, 5, 7, 8, 9, 10, 11, 12}, 32773)));
+  EXPECT_FALSE(shortPackBits.Aborted);
+  EXPECT_EQ(shortPackBits.Rgb(),
+            (TBytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
   // Byte count 0: the strip is read to the end of the stream.
   TTiffIfd zeroCount;

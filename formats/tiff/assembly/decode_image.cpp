@@ -1,6 +1,7 @@
 // The pixel stage of the TIFF reader: alpha mask, bitmap, then strips, tiles or JPEG data.
 #include <memory>
 
+#include "formats/tiff/assembly/data_justification.h"
 #include "formats/tiff/assembly/strip_reader.h"
 #include "formats/tiff/assembly/tiff_layout.h"
 #include "formats/tiff/jpeg/old_jpeg.h"
@@ -40,35 +41,30 @@ void ChooseAlphaMask(TTIFFVars& vars, std::unique_ptr<TImgMask>* alphaChannel) {
 // Sizes the mask to the image, fully opaque; a mask that cannot be had means alpha is ignored.
 void AllocateAlphaMask(TTIFFVars& vars) {
   if (vars.AlphaChannel == nullptr) return;
-  if (!vars.AlphaChannel->Allocate(vars.ImageWidth, vars.ImageHeight)) {
+  TMemoryBudget* budget = vars.RefParams ? &vars.RefParams->MemoryBudget() : nullptr;
+  if (!vars.AlphaChannel->Allocate(vars.ImageWidth, vars.ImageHeight, budget)) {
     vars.AlphaChannel = nullptr;
     vars.IgnoreAlpha = true;
   }
-}
-
-bool TakesOldJpegPath(const TTIFFVars& vars) {
-  const bool oldJpeg = vars.Compression == 6 || (vars.JPEGInterchangeFormat != 0 &&
-                                                 vars.Compression != 5 && vars.Compression != 7);
-  return oldJpeg && vars.JPEGProc < 2;
 }
 
 // Whether a decoder exists for the image's compression; without one the picture cannot be
 // had, and allocating it would only give a picture of zeros.
 bool HasPixelDecoder(const TTIFFVars& vars) {
   switch (vars.Compression) {
-    case 1:  // none
-    case 2:  // modified Huffman
-    case 3:  // fax T.4
-    case 4:  // fax T.6
-    case 5:  // LZW
-    case 6:  // JPEG in the old form
-    case 7:  // JPEG
-    case 8:  // Deflate
+    case 1:      // none
+    case 2:      // modified Huffman
+    case 3:      // fax T.4
+    case 4:      // fax T.6
+    case 5:      // LZW
+    case 6:      // JPEG in the old form
+    case 7:      // JPEG
+    case 8:      // Deflate
     case 32773:  // PackBits
     case 32946:  // Deflate under its other code
       return true;
     default:
-      return TakesOldJpegPath(vars);
+      return TIFFTakesOldJpegPath(vars);
   }
 }
 
@@ -115,7 +111,7 @@ void DecodeLayout(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& b
 // the sink takes the picture: the format it took, or pfNull, which leaves the bitmap to be
 // filled.
 TImgPixelFormat StartsRowSink(TTIFFVars& vars, TIOParamsVals& params, bool isThumbnail) {
-  if (vars.RowSink == nullptr || isThumbnail || TakesOldJpegPath(vars) ||
+  if (vars.RowSink == nullptr || isThumbnail || TIFFTakesOldJpegPath(vars) ||
       !StreamsTIFFStrips(vars) || vars.ImageWidth <= 0 || vars.ImageHeight <= 0 ||
       (params.TIFF_EnableAdjustOrientation() && vars.Orientation != 1))
     return pfNull;
@@ -134,7 +130,9 @@ void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap
     progress.Abort();
     return;
   }
-  if (!HasPixelDecoder(vars)) {
+  // A picture without a decoder, or one its data cannot produce, is refused before anything
+  // is allocated.
+  if (!HasPixelDecoder(vars) || !TIFFDataJustifiesPicture(directory, vars)) {
     ChooseAlphaMask(vars, alphaChannel);
     progress.Abort();
     return;
@@ -149,7 +147,7 @@ void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap
   }
   ChooseAlphaMask(vars, alphaChannel);
 
-  if (TakesOldJpegPath(vars)) {
+  if (TIFFTakesOldJpegPath(vars)) {
     AllocateAlphaMask(vars);
     ReadOldJPEG(directory, vars, bitmap, progress);
   } else {

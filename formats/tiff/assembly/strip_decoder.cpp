@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/tiff/assembly/strip_reader.h"
 #include "formats/tiff/assembly/tiff_layout.h"
 #include "formats/tiff/decompress/bit_reverse.h"
 #include "formats/tiff/decompress/deflate_decoder.h"
@@ -42,11 +43,20 @@ TStripDecoder::TStripDecoder(const TTIFFVars& vars, uint8_t* data, size_t dataLe
   const int bits = vars.BitsPerSample;
   const bool regroups = bits == 2 || bits == 3 || bits == 5 || bits == 6 || bits == 7;
   const int64_t size = std::max({fRowBytes * 2, regroups ? fRowSamples : 0, int64_t{1}});
-  fRowBuffer.assign(static_cast<size_t>(size), 0);
-  if (IsFax(vars.Compression)) {
-    const size_t faxBytes = (static_cast<size_t>(std::max(width, 0)) + 7) / 8;
-    fReferenceLine.assign(std::max<size_t>(faxBytes, 1), 0xFF);
+  const size_t faxBytes =
+      IsFax(vars.Compression)
+          ? std::max<size_t>((static_cast<size_t>(std::max(width, 0)) + 7) / 8, 1)
+          : 0;
+  // The LZW decoder keeps a row and two of its longest strings.
+  const uint64_t lzwBytes =
+      vars.Compression == kLZW ? static_cast<uint64_t>(fRowBytes) + 2 * 4096 : 0;
+  if (!fWorkMemory.Take(TIFFDecodeBudget(vars),
+                        static_cast<uint64_t>(size) + faxBytes + lzwBytes)) {
+    fRefused = true;
+    return;
   }
+  fRowBuffer.assign(static_cast<size_t>(size), 0);
+  if (faxBytes > 0) fReferenceLine.assign(faxBytes, 0xFF);
 }
 
 TStripDecoder::~TStripDecoder() {
@@ -56,6 +66,7 @@ TStripDecoder::~TStripDecoder() {
 }
 
 bool TStripDecoder::DecodeRow() {
+  if (fRefused) return false;
   if (fExhausted) return true;
   fRowLength = fRowBytes;
   switch (fVars.Compression) {
@@ -76,7 +87,7 @@ bool TStripDecoder::DecodeRow() {
       break;
     case kDeflate:
     case kDeflateOther:
-      DecodeDeflate();
+      if (!DecodeDeflate()) return false;
       break;
     case kPackBits:
       DecodePackBits();
@@ -152,22 +163,28 @@ bool TStripDecoder::DecodeLZW() {
   return true;
 }
 
-void TStripDecoder::DecodeDeflate() {
+bool TStripDecoder::DecodeDeflate() {
   if (!fDeflated) {
     fDeflated = true;
-    // The strip cannot use more than its rows, whatever the stream would expand to.
-    const auto needed = static_cast<size_t>(fRowBytes) * static_cast<size_t>(std::max(fRows, 0));
-    fDeflateBuffer = InflateStrip(fData, fDataLength, needed);
+    // The strip cannot use more than its rows, whatever the stream would expand to, nor more
+    // than its bytes can expand to.
+    constexpr uint64_t kMostDeflateExpansion = 1032;
+    const uint64_t needed =
+        std::min(static_cast<uint64_t>(fRowBytes) * static_cast<uint64_t>(std::max(fRows, 0)),
+                 static_cast<uint64_t>(fDataLength) * kMostDeflateExpansion);
+    if (!fDeflateMemory.Take(TIFFDecodeBudget(fVars), needed)) return false;
+    fDeflateBuffer = InflateStrip(fData, fDataLength, static_cast<size_t>(needed));
   }
   const size_t start = static_cast<size_t>(fRowIndex) * static_cast<size_t>(fRowBytes);
   if (start >= fDeflateBuffer.size()) {
     fExhausted = true;
-    return;
+    return true;
   }
   UseRowBuffer();
   const size_t available = std::min(static_cast<size_t>(fRowBytes), fDeflateBuffer.size() - start);
   std::memcpy(fRow, fDeflateBuffer.data() + start, available);
   std::memset(fRow + available, 0, static_cast<size_t>(fRowBytes) - available);
+  return true;
 }
 
 void TStripDecoder::DecodePackBits() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/tiff/tiff_vars.h"
+#include "imageio/memory_budget.h"
 #include "imageio/params.h"
 
 namespace tw {
@@ -24,7 +25,8 @@ class TStripDecoder {
   TStripDecoder(const TStripDecoder&) = delete;
   TStripDecoder& operator=(const TStripDecoder&) = delete;
 
-  // Decodes the next row. False only when the LZW decoder fails. When the strip's data is used
+  // Decodes the next row. False when the LZW decoder fails or the decode's budget refuses
+  // the strip's work memory. When the strip's data is used
   // up before the row (see Exhausted) no row is produced.
   bool DecodeRow();
   // The data ran out: the strip's remaining rows are left as they are.
@@ -41,7 +43,7 @@ class TStripDecoder {
   void DecodeFaxT4();
   void DecodeFaxT6();
   bool DecodeLZW();
-  void DecodeDeflate();
+  bool DecodeDeflate();
   void DecodePackBits();
   void SpreadSamples();
   void ScaleGraySamples();
@@ -65,6 +67,9 @@ class TStripDecoder {
   std::vector<uint8_t> fReferenceLine;
   std::unique_ptr<TLZWStateBase> fLZWState;
   bool fExhausted = false;
+  bool fRefused = false;           // the budget refused the work memory: no row is decoded
+  TBudgetReservation fWorkMemory;  // row buffer, fax reference line, LZW state
+  TBudgetReservation fDeflateMemory;
 };
 
 }  // namespace tw

@@ -14,31 +14,32 @@ namespace {
 
 constexpr int kUncompressed = 1;
 
-// Reads up to byteCount bytes at offset (relative to the base); a count of 0 means "to the end
-// of the stream". The count is cut to what the stream holds from there.
-std::vector<uint8_t> ReadBlock(const TIFFDirectory& directory, uint32_t offset, int64_t byteCount) {
-  TImgStream& stream = *directory.Stream;
-  const int64_t start = directory.Base + static_cast<int64_t>(offset);
-  const int64_t available = stream.Size() - start;
-  if (available <= 0) return {};
-  if (byteCount <= 0 || byteCount > available) byteCount = available;
-  stream.SetPosition(start);
-  return stream.ReadBytes(byteCount);
-}
+// Reads the bytes of one strip or tile after reserving them from the decode's budget; the
+// reservation is held until the next block is read or the reader ends.
+class TBlockReader {
+ public:
+  TBlockReader(const TIFFDirectory& directory, const TTIFFVars& vars)
+      : fDirectory(directory), fBudget(TIFFDecodeBudget(vars)) {}
 
-int64_t CountAt(const std::vector<uint32_t>& counts, size_t index) {
-  return index < counts.size() ? static_cast<int64_t>(counts[index]) : 0;
-}
+  // Fills data with up to byteCount bytes at offset (relative to the base); a count of 0 means
+  // "to the end of the stream". False, data empty, when the budget refuses the bytes.
+  bool Read(uint32_t offset, int64_t byteCount, std::vector<uint8_t>& data) {
+    data.clear();
+    fHeld.Reset();
+    const int64_t length = TIFFBlockLength(fDirectory, offset, byteCount);
+    if (length <= 0) return true;
+    if (!fHeld.Take(fBudget, static_cast<uint64_t>(length))) return false;
+    TImgStream& stream = *fDirectory.Stream;
+    stream.SetPosition(fDirectory.Base + static_cast<int64_t>(offset));
+    data = stream.ReadBytes(length);
+    return true;
+  }
 
-// Byte count of strip i: uncompressed strips are taken to hold at least their rows.
-int64_t StripByteCount(const TTIFFVars& vars, size_t index, int64_t rowBytes) {
-  int64_t count = CountAt(vars.StripByteCounts, index);
-  // Row lengths beyond any real image are refused later; the cap keeps the product in range.
-  constexpr int64_t kRowCap = int64_t{1} << 24;
-  if (vars.Compression == kUncompressed)
-    count = std::max(count, std::min(rowBytes, kRowCap) * std::max<int64_t>(vars.RowsPerStrip, 0));
-  return count;
-}
+ private:
+  const TIFFDirectory& fDirectory;
+  TMemoryBudget* fBudget;  // unowned
+  TBudgetReservation fHeld;
+};
 
 // Where a strip's rows are assembled: in place in the picture's bitmap, or in a band of one
 // strip's rows that goes to the row sink, zero rows included, once the strip is done.
@@ -93,16 +94,21 @@ void ReadChunkyStrips(const TIFFDirectory& directory, TTIFFVars& vars, TStripPla
                       TProgressRec& progress) {
   const int64_t rowBytes = TIFFRowBytes(vars, vars.ImageWidth);
   const int rowsPerStrip = std::max(vars.RowsPerStrip, 1);
+  TBlockReader blocks(directory, vars);
+  std::vector<uint8_t> data;
   int64_t startRow = 0;
   for (size_t i = 0; i < vars.StripOffsets.size() && startRow < vars.ImageHeight; ++i) {
-    int64_t byteCount = StripByteCount(vars, i, rowBytes);
+    int64_t byteCount = TIFFStripByteCount(vars, i, rowBytes);
     const uint32_t offset = vars.StripOffsets[i];
     const int rows = static_cast<int>(std::min<int64_t>(rowsPerStrip, vars.ImageHeight - startRow));
     if (vars.Compression == kUncompressed && vars.BitsPerSample == 8 &&
         vars.RowsPerStrip == vars.ImageHeight) {
       ReadStripByRows(directory, vars, place, progress, offset, byteCount, rowBytes);
     } else {
-      std::vector<uint8_t> data = ReadBlock(directory, offset, byteCount);
+      if (!blocks.Read(offset, byteCount, data)) {
+        progress.Abort();
+        break;
+      }
       place.BeginStrip();
       if (!data.empty())
         AssembleRows(vars, place.Target(), place.TargetRow(startRow), progress, rows,
@@ -123,14 +129,20 @@ void ReadPlanarStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitma
   const int64_t rowBytes = TIFFRowBytes(vars, vars.ImageWidth);
   const int rowsPerStrip = std::max(vars.RowsPerStrip, 1);
   int64_t startRow = 0;
+  std::vector<TBlockReader> readers;
+  readers.reserve(static_cast<size_t>(planesUsed));
+  for (int s = 0; s < planesUsed; ++s) readers.emplace_back(directory, vars);
   for (size_t k = 0; k < stripsPerPlane && startRow < vars.ImageHeight; ++k) {
     std::vector<std::vector<uint8_t>> buffers(static_cast<size_t>(planesUsed));
     TPlanarStrip strip;
     strip.planes = planesUsed;
     for (size_t s = 0; s < buffers.size(); ++s) {
       const size_t index = k + s * stripsPerPlane;
-      buffers[s] =
-          ReadBlock(directory, vars.StripOffsets[index], StripByteCount(vars, index, rowBytes));
+      if (!readers[s].Read(vars.StripOffsets[index], TIFFStripByteCount(vars, index, rowBytes),
+                           buffers[s])) {
+        progress.Abort();
+        return;
+      }
       strip.datas[s] = buffers[s].data();
       strip.sizes[s] = buffers[s].size();
     }
@@ -143,6 +155,31 @@ void ReadPlanarStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitma
 }
 
 }  // namespace
+
+TMemoryBudget* TIFFDecodeBudget(const TTIFFVars& vars) {
+  return vars.RefParams != nullptr ? &vars.RefParams->MemoryBudget() : nullptr;
+}
+
+int64_t TIFFBlockLength(const TIFFDirectory& directory, uint32_t offset, int64_t byteCount) {
+  if (directory.Stream == nullptr) return 0;
+  const int64_t available =
+      directory.Stream->Size() - (directory.Base + static_cast<int64_t>(offset));
+  if (available <= 0) return 0;
+  return byteCount <= 0 || byteCount > available ? available : byteCount;
+}
+
+int64_t TIFFByteCountAt(const std::vector<uint32_t>& counts, size_t index) {
+  return index < counts.size() ? static_cast<int64_t>(counts[index]) : 0;
+}
+
+int64_t TIFFStripByteCount(const TTIFFVars& vars, size_t index, int64_t rowBytes) {
+  int64_t count = TIFFByteCountAt(vars.StripByteCounts, index);
+  // Row lengths beyond any real image are refused later; the cap keeps the product in range.
+  constexpr int64_t kRowCap = int64_t{1} << 24;
+  if (vars.Compression == kUncompressed)
+    count = std::max(count, std::min(rowBytes, kRowCap) * std::max<int64_t>(vars.RowsPerStrip, 0));
+  return count;
+}
 
 void ReadStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
                 TProgressRec& progress) {
@@ -169,6 +206,7 @@ void StreamStrips(const TIFFDirectory& directory, TTIFFVars& vars, TRowSink& sin
   const int bandRows =
       static_cast<int>(std::clamp<int64_t>(vars.RowsPerStrip, 1, vars.ImageHeight));
   TImgBitmap band(locTBitmap);
+  band.SetMemoryBudget(TIFFDecodeBudget(vars));
   if (!band.Allocate(vars.ImageWidth, bandRows, format) || band.PixelFormat() != format) {
     progress.Abort();
     return;
@@ -199,9 +237,13 @@ void ReadTiles(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitm
   size_t first = singleTile ? static_cast<size_t>(std::max(getTile, 0)) : 0;
   int64_t x = 0;
   int64_t y = 0;
+  TBlockReader blocks(directory, vars);
+  std::vector<uint8_t> data;
   for (size_t i = first; i < vars.TileOffsets.size() && y < vars.ImageHeight; ++i) {
-    std::vector<uint8_t> data =
-        ReadBlock(directory, vars.TileOffsets[i], CountAt(vars.TileByteCounts, i));
+    if (!blocks.Read(vars.TileOffsets[i], TIFFByteCountAt(vars.TileByteCounts, i), data)) {
+      progress.Abort();
+      return;
+    }
     const int64_t byteOffset = TIFFTileByteOffset(bitmap.PixelFormat(), static_cast<int>(x));
     if (byteOffset < 0) {
       progress.Abort();

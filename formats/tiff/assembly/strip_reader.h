@@ -2,6 +2,9 @@
 // more than the stream holds) and hands them to the row assembly at their place in the bitmap.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "formats/tiff/tiff_directory.h"
 #include "formats/tiff/tiff_vars.h"
 #include "imageio/bitmap.h"
@@ -9,6 +12,21 @@
 #include "imageio/row_sink.h"
 
 namespace tw {
+
+// The budget of the decode the reader state belongs to (none without a parameters record).
+TMemoryBudget* TIFFDecodeBudget(const TTIFFVars& vars);
+
+// The bytes a strip or tile of byteCount bytes at offset (relative to the directory's base)
+// is read with: a count of 0 means "to the end of the stream", and the count is cut to what
+// the stream holds from there (0 when it holds nothing).
+int64_t TIFFBlockLength(const TIFFDirectory& directory, uint32_t offset, int64_t byteCount);
+
+// Byte count number index of a count table; 0 (to the end of the stream) past its end.
+int64_t TIFFByteCountAt(const std::vector<uint32_t>& counts, size_t index);
+
+// Byte count of strip index, rows of rowBytes: uncompressed strips are taken to hold at least
+// their rows.
+int64_t TIFFStripByteCount(const TTIFFVars& vars, size_t index, int64_t rowBytes);
 
 // Strips of PlanarConfiguration 1 or 2 into bitmap (already allocated at the image size).
 void ReadStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,

@@ -119,6 +119,7 @@ void ReadOldJpegStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitm
     options.Metadata = false;
     options.NoConversion = false;
     TImgBitmap strip(locMemory);
+    strip.SetMemoryBudget(bitmap.MemoryBudget());
     const int rows =
         ReadJpegStream(data, nullptr, &strip, nativePixelFormat, options, stripProgress, scratch);
     // A strip that broke off late still counts.
@@ -178,6 +179,12 @@ int64_t MeasureJpegStream(TImgStream& stream) {
   const int64_t end = std::min(walker.Position(), stream.Size());
   stream.SetPosition(start);
   return end - start;
+}
+
+bool TIFFTakesOldJpegPath(const TTIFFVars& vars) {
+  const bool oldJpeg = vars.Compression == 6 || (vars.JPEGInterchangeFormat != 0 &&
+                                                 vars.Compression != 5 && vars.Compression != 7);
+  return oldJpeg && vars.JPEGProc < 2;
 }
 
 void ReadOldJPEG(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,

@@ -12,6 +12,9 @@
 
 namespace tw {
 
+// Whether the image is read as old-style JPEG (rather than by its strips or tiles).
+bool TIFFTakesOldJpegPath(const TTIFFVars& vars);
+
 // Decodes the image into bitmap: strip by strip (each with the shared header in front) when
 // the image has strip byte counts, otherwise as the single JPEG stream that starts at the
 // interchange format (or the first strip). A failed stream sets progress's abort flag.
