@@ -138,11 +138,12 @@ constexpr const char* kCreateSchema = R"(
 
 // Puts the database in write-ahead mode and makes sure it has our layout.
 TSetup SetUp(sqlite3* db) {
-  int rc = Exec(db, "PRAGMA journal_mode=WAL");
+  // Commits are not forced to disk one by one: a lost row only costs a second read.
+  int rc = Exec(db, "PRAGMA synchronous=NORMAL");
+  if (Classify(rc) != TSetup::ok) return Classify(rc);
+  rc = Exec(db, "PRAGMA journal_mode=WAL");
   if (Classify(rc) != TSetup::ok) return Classify(rc);
   if (sqlite3_db_readonly(db, "main") == 1) return TSetup::unusable;
-  // Commits are not forced to disk one by one: a lost row only costs a second read.
-  Exec(db, "PRAGMA synchronous=NORMAL");
   rc = Exec(db, "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
   if (Classify(rc) != TSetup::ok) return Classify(rc);
   const int64_t schema = SingleInteger(db, "SELECT value FROM meta WHERE key='schema'", 0, &rc);
