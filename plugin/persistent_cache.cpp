@@ -1,7 +1,6 @@
 #include "plugin/persistent_cache.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -110,8 +109,18 @@ int64_t NowMicroseconds() {
 
 // A file nobody may write is one the user wants left alone, whoever runs the plugin.
 bool IsWriteProtected(const fs::path& file) {
-  struct stat info {};
-  return stat(file.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  std::error_code ec;
+  const fs::perms perms = fs::status(file, ec).permissions();
+  if (ec || !fs::exists(file, ec)) return false;
+  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write |
+                               fs::perms::others_write;
+  return (perms & kWrite) == fs::perms::none;
+}
+
+// SQLite takes file names as UTF-8 on every system.
+std::string Utf8Name(const fs::path& file) {
+  const std::u8string name = file.u8string();
+  return std::string(name.begin(), name.end());
 }
 
 void MoveAside(const fs::path& file) {
@@ -167,7 +176,7 @@ std::unique_ptr<TPersistentCache> TPersistentCache::Open(const fs::path& file,
   if (IsWriteProtected(file)) return nullptr;
   for (int attempt = 0; attempt < 2; ++attempt) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db,
+    const int rc = sqlite3_open_v2(Utf8Name(file).c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
     TSetup setup = rc == SQLITE_OK ? TSetup::ok : TSetup::unusable;

@@ -56,7 +56,7 @@ TFileIdentity File(std::u16string path, int64_t size = 1000, int64_t time = 1'60
 
 int64_t Rows(const fs::path& db) {
   sqlite3* handle = nullptr;
-  sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(db.string().c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* count = nullptr;
   sqlite3_prepare_v2(handle, "SELECT count(*) FROM fields", -1, &count, nullptr);
   const int64_t rows = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
@@ -67,7 +67,7 @@ int64_t Rows(const fs::path& db) {
 
 void Execute(const fs::path& db, const char* sql) {
   sqlite3* handle = nullptr;
-  ASSERT_EQ(SQLITE_OK, sqlite3_open(db.c_str(), &handle));
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(db.string().c_str(), &handle));
   ASSERT_EQ(SQLITE_OK, sqlite3_exec(handle, sql, nullptr, nullptr, nullptr)) << sql;
   sqlite3_close(handle);
 }
