@@ -7,8 +7,8 @@ function(tw_embed_file input symbol stem mode)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-    COMMAND tw_embed ${mode} ${CMAKE_SOURCE_DIR}/${input} ${symbol} ${out}
-    DEPENDS tw_embed ${CMAKE_SOURCE_DIR}/${input}
+    COMMAND ${TW_EMBED_COMMAND} ${mode} ${CMAKE_SOURCE_DIR}/${input} ${symbol} ${out}
+    DEPENDS ${TW_EMBED_DEPENDS} ${CMAKE_SOURCE_DIR}/${input}
     COMMENT "Embedding ${input}")
   set(TW_EMBEDDED_SOURCES ${TW_EMBEDDED_SOURCES} ${out} PARENT_SCOPE)
 endfunction()

@@ -1,5 +1,7 @@
 #include "colour/color_names.h"
 
+#include "platform/color_name_resource.h"
+
 namespace tw {
 namespace {
 
@@ -57,8 +59,7 @@ int TColorNames::IndexOfName(std::u16string_view key) const {
 }
 
 const TColorNames& ColorNames() {
-  static const TColorNames table(
-      std::span<const unsigned char>(kHtmlColorResource, kHtmlColorResourceSize));
+  static const TColorNames table(ColorNameResource());
   return table;
 }
 

@@ -10,10 +10,6 @@
 
 namespace tw {
 
-// Bytes of colour/htmlcolor.txt, compiled into the library at build time.
-extern const unsigned char kHtmlColorResource[];
-extern const std::size_t kHtmlColorResourceSize;
-
 // An ordered list of text lines read as "name=value" pairs. Rows keep the order of the text;
 // nothing is changed after construction, so a table may be shared between threads.
 class TColorNames {
@@ -35,7 +31,7 @@ class TColorNames {
   std::vector<std::u16string> fLines;
 };
 
-// The process-wide table built from the embedded resource on first use.
+// The process-wide table built from the library's resource on first use.
 const TColorNames& ColorNames();
 
 }  // namespace tw

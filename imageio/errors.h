@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tw {
 
@@ -16,6 +17,13 @@ class EImgError : public std::runtime_error {
 class EFOpenError : public EImgError {
  public:
   using EImgError::EImgError;
+  EFOpenError(const std::string& message, std::string systemMessage)
+      : EImgError(message), fSystemMessage(std::move(systemMessage)) {}
+  // The system's own words ("Permission denied"); empty when there were none.
+  const std::string& SystemMessage() const { return fSystemMessage; }
+
+ private:
+  std::string fSystemMessage;
 };
 
 }  // namespace tw

@@ -16,6 +16,7 @@
 #include "imageio/wide_file_stream.h"
 #include "platform/file_handle.h"
 #include "platform/file_name.h"
+#include "platform/utf.h"
 
 namespace tw {
 namespace {
@@ -310,15 +311,14 @@ int DetectStreamType(TImgStream& stream) {
 }
 
 std::string FileExtensionOf(const std::u16string& fileName) {
-  const std::string name = NativeFileName(fileName);
-  const size_t slash = name.find_last_of('/');
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return Lower(name.substr(dot + 1));
+  const std::u16string_view name = BaseFileName(fileName);
+  const size_t dot = name.find_last_of(u'.');
+  if (dot == std::u16string_view::npos) return {};
+  return Lower(Utf16ToUtf8(name.substr(dot + 1)));
 }
 
 int DetectFileType(const std::u16string& fileName, bool verifyExtension) {
-  if (fileName.empty() || !IsExistingRegularFile(NativeFileName(fileName))) return 0;
+  if (fileName.empty() || !IsExistingRegularFile(fileName)) return 0;
   std::unique_ptr<TImgWideFileStream> file;
   try {
     file = std::make_unique<TImgWideFileStream>(fileName);

@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/psd/psd_reader.h"
 #include "formats/tiff/tiff_reader.h"
 #include "imageio/buffered_read_stream.h"
+#include "imageio/errors.h"
 #include "imageio/format_detection.h"
 #include "imageio/global_settings.h"
 #include "imageio/image_view.h"
@@ -109,13 +111,27 @@ TImageIO::~TImageIO() {
 }
 
 TProgressRec TImageIO::ForwardingProgress() {
-  TProgressRec progress(fAborting);
+  TProgressRec progress(fAborting, &fStatus);
   progress.Sender = this;
   progress.StopRequest = fStopRequest;
   progress.fOnProgress = [this](TImageIO*, int percent) {
     if (OnProgress) OnProgress(this, percent);
   };
   return progress;
+}
+
+void TImageIO::ResetFailure() {
+  fAborting = false;
+  fStatus.Clear();
+}
+
+void TImageIO::Fail(TFailure reason, std::string_view detail) {
+  fAborting = true;
+  fStatus.Set(reason, detail);
+}
+
+void TImageIO::NameUnexplainedFailure() {
+  if (fAborting) fStatus.Set(TFailure::fUnknown, "the reader gave up without a reason");
 }
 
 void TImageIO::DoFinishWork() {
@@ -143,6 +159,7 @@ void TImageIO::ParamsFromOpenedFile(
   std::unique_ptr<TImgWideFileStream> file;
   std::unique_ptr<TImgBufferedReadStream> buffered;
   int code = 0;
+  fStatus.Clear();
   try {
     // The file stream refuses what is not a regular file, so nothing here can block.
     if (!fileName.empty()) {
@@ -152,7 +169,12 @@ void TImageIO::ParamsFromOpenedFile(
       code = DetectFileTypeOf(*buffered, fileName, true);
       buffered->Seek(0, TSeekOrigin::soBeginning);
     }
+  } catch (const EFOpenError& e) {
+    fStatus.Set(TFailure::fFileUnreadable, FileFailureDetail(e.SystemMessage()));
+    code = 0;
+    buffered.reset();
   } catch (...) {
+    fStatus.Set(TFailure::fFileUnreadable, "file: cannot be read");
     code = 0;
     buffered.reset();
   }
@@ -162,11 +184,16 @@ void TImageIO::ParamsFromOpenedFile(
 void TImageIO::ParamsFromFileFormat(const std::u16string& fileName, int fileType) {
   std::unique_ptr<TImgWideFileStream> file;
   std::unique_ptr<TImgBufferedReadStream> buffered;
+  fStatus.Clear();
   try {
     file = std::make_unique<TImgWideFileStream>(fileName);
     buffered = std::make_unique<TImgBufferedReadStream>(
         *file, ImgGlobalSettings().UseRelativeStreams, kParamsBufferSize, kParamsFirstFill);
+  } catch (const EFOpenError& e) {
+    fStatus.Set(TFailure::fFileUnreadable, FileFailureDetail(e.SystemMessage()));
+    buffered.reset();
   } catch (...) {
+    fStatus.Set(TFailure::fFileUnreadable, "file: cannot be read");
     buffered.reset();
   }
   ReadParams(buffered.get(), fileName, fileType);
@@ -177,9 +204,10 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
   fParams->ResetInfo();
   // A file that could not be opened reads as nothing.
   fAborting = stream == nullptr;
+  if (fAborting) fStatus.Set(TFailure::fFileUnreadable, "file: cannot be opened");
   if (stream != nullptr) {
     try {
-      TProgressRec progress(fAborting);
+      TProgressRec progress(fAborting, &fStatus);
       switch (fileType) {
         case 1: {
           int imageCount = 0;
@@ -202,13 +230,21 @@ void TImageIO::ReadParams(TImgStream* stream, const std::u16string& fileName, in
           break;
         default:
           // Formats without a reader here are not read.
-          fAborting = true;
+          if (fileType == 0)
+            Fail(TFailure::fNotAPicture, "not a JPEG, TIFF or PSD file");
+          else
+            Fail(TFailure::fUnsupported, "no reader here for this file type");
           break;
       }
+    } catch (const std::bad_alloc&) {
+      fStatus.Set(TFailure::fOutOfMemory, "no memory for the parameters");
+      fParams->SetFileType(0);
     } catch (...) {
+      fStatus.Set(TFailure::fDamaged, "the parameters could not be read");
       fParams->SetFileType(0);
     }
   }
+  NameUnexplainedFailure();
   if (fAborting) fParams->SetFileType(0);
   fParams->SetFileName(fileName);
   DoFinishWork();
@@ -230,7 +266,8 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
     fParams->SetFileName(u"");
     fParams->SetFileType(0);
     if (!info->ReadFunction) {
-      fAborting = true;
+      ResetFailure();
+      Fail(TFailure::fUnsupported, "no reader here for this file type");
       DoFinishWork();
       return;
     }
@@ -261,7 +298,8 @@ void TImageIO::LoadFromFileFormat(const std::u16string& fileName, int fileType) 
       break;
     default:
       // Built-in formats whose readers are not part of this plugin: nothing is read.
-      fAborting = true;
+      ResetFailure();
+      Fail(TFailure::fUnsupported, "no reader here for this file type");
       DoFinishWork();
       break;
   }
@@ -300,7 +338,8 @@ void TImageIO::LoadFromFile(const std::u16string& fileName, int fileType) {
   fParams->ResetInfo();
   fParams->SetFileName(u"");
   fParams->SetFileType(0);
-  fAborting = true;
+  ResetFailure();
+  Fail(TFailure::fUnsupported, "no reader here for this file type");
   DoFinishWork();
 }
 
@@ -314,6 +353,7 @@ void TImageIO::LoadEnding(int fileType) {
 }
 
 void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
+  ResetFailure();
   fAborting = true;
   fParams->ResetInfo();
   TFinally finish([this] { DoFinishWork(); });
@@ -327,6 +367,7 @@ void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
   const TSinkBudget sinkBudget(options.RowSink, fParams->MemoryBudget());
   ReadJpegStream(buffered, nullptr, &ImgBitmap(), fParams->IsNativePixelFormat, options, progress,
                  *fParams);
+  NameUnexplainedFailure();
   fParams->SetFileName(fileName);
   LoadEnding(3);
 }
@@ -334,7 +375,7 @@ void TImageIO::LoadFromFileJpeg(const std::u16string& fileName) {
 void TImageIO::LoadTIFFStream(TImgStream& stream) {
   TFinally finish([this] { DoFinishWork(); });
   TImgBufferedReadStream buffered(stream, ImgGlobalSettings().UseRelativeStreams, kTIFFBufferSize);
-  fAborting = false;
+  ResetFailure();
   fParams->ResetInfo();
   TProgressRec progress = ForwardingProgress();
   ImgBitmap().RemoveAlphaChannel(false);
@@ -347,6 +388,7 @@ void TImageIO::LoadTIFFStream(TImgStream& stream) {
   options.RowSink = fParams->RowSink();
   const TSinkBudget sinkBudget(options.RowSink, fParams->MemoryBudget());
   ReadTIFFStream(&ImgBitmap(), buffered, imageCount, fParams.get(), progress, options, &mask);
+  NameUnexplainedFailure();
   if (mask) CopyMaskIntoAlpha(*mask, ImgBitmap());
   fParams->SetFileName(u"");
   LoadEnding(1);
@@ -360,13 +402,14 @@ void TImageIO::LoadFromFileTIFF(const std::u16string& fileName) {
 
 void TImageIO::LoadPSDStream(TImgStream& stream) {
   TFinally finish([this] { DoFinishWork(); });
-  fAborting = false;
+  ResetFailure();
   fParams->ResetInfo();
   ImgBitmap().RemoveAlphaChannel(false);
   std::vector<std::unique_ptr<TImgLayer>> layers;
   TProgressRec progress = ForwardingProgress();
   const bool loadLayers = fParams->PSD_LoadLayers();
   ReadPSDStream(stream, &ImgBitmap(), *fParams, &layers, loadLayers, progress);
+  NameUnexplainedFailure();
   if (!loadLayers && layers.size() == 1 && !fParams->GetThumbnail())
     CopyLayerAlpha(*layers.front(), ImgBitmap());
   layers.clear();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "imageio/bitmap.h"
+#include "imageio/failure.h"
 #include "imageio/img_stream.h"
 #include "imageio/params.h"
 #include "imageio/progress.h"
@@ -33,6 +34,8 @@ class TImageIO {
   TImgBitmap& ImgBitmap() { return *fImgBitmap; }
   TImageView* AttachedView() const { return fAttachedView; }
   bool Aborting() const { return fAborting; }
+  // Why the last read gave up (nothing recorded while it did not).
+  const TFailureStatus& Failure() const { return fStatus; }
   // A flag another thread may set to stop the loads of this object (unowned; none: loads
   // run to their end).
   void SetStopRequest(const std::atomic<bool>* stop) { fStopRequest = stop; }
@@ -66,12 +69,19 @@ class TImageIO {
   void LoadTIFFStream(TImgStream& stream);
   void LoadPSDStream(TImgStream& stream);
   TProgressRec ForwardingProgress();
+  // Starts a read: no failure yet.
+  void ResetFailure();
+  // Gives up the read for reason (the first reason stands).
+  void Fail(TFailure reason, std::string_view detail);
+  // A reader that gave up without naming why still leaves a reason behind.
+  void NameUnexplainedFailure();
 
   std::unique_ptr<TIOParamsVals> fParams;
   std::unique_ptr<TImgBitmap> fOwnBitmap;  // the free-standing object's bitmap
   TImgBitmap* fImgBitmap = nullptr;        // unowned when attached to a view
   TImageView* fAttachedView = nullptr;     // unowned
   bool fAborting = false;
+  TFailureStatus fStatus;
   const std::atomic<bool>* fStopRequest = nullptr;  // unowned
 };
 

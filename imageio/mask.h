@@ -29,6 +29,8 @@ class TImgMask {
     if (x >= 0 && x < fWidth && y >= 0 && y < fHeight)
       fData[static_cast<size_t>(y) * static_cast<size_t>(fWidth) + static_cast<size_t>(x)] = alpha;
   }
+  // Stops counting the mask against the budget (it stays): for a mask that outlives it.
+  void ReleaseBudget() { fReservation.Reset(); }
   // True while the mask is fully opaque (no alpha sample has been written).
   bool fFull = true;
 

@@ -1,10 +1,13 @@
 // The record every reader receives: progress reporting and the abort flag through which a
-// reader reports failure to its caller.
+// reader reports failure to its caller, with the reason it gave up.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string_view>
+
+#include "imageio/failure.h"
 
 namespace tw {
 
@@ -24,12 +27,32 @@ struct TProgressRec {
   // Unowned, may be null: set from another thread when the decode is to stop (the host is
   // unloading the plugin). A stop reads as an abort.
   const std::atomic<bool>* StopRequest = nullptr;
+  // Unowned, may be null (the reason is then not kept): why the read gave up.
+  TFailureStatus* Status = nullptr;
 
-  explicit TProgressRec(bool& aborting) : Aborting(&aborting) {}
+  explicit TProgressRec(bool& aborting, TFailureStatus* status = nullptr)
+      : Aborting(&aborting), Status(status) {}
   bool IsAborting() const {
-    return *Aborting || (StopRequest != nullptr && StopRequest->load(std::memory_order_relaxed));
+    if (*Aborting) return true;
+    if (StopRequest == nullptr || !StopRequest->load(std::memory_order_relaxed)) return false;
+    if (Status) Status->Set(TFailure::fStopped, "the plugin is being unloaded");
+    return true;
   }
-  void Abort() const { *Aborting = true; }
+  // Gives up the read for reason; the first reason given stands.
+  void Fail(TFailure reason, std::string_view detail) const {
+    *Aborting = true;
+    if (Status) Status->Set(reason, detail);
+  }
+  // Records why the picture will come out empty where the read itself goes on to its end
+  // (pixels in a form no decoder here reads): the abort flag stays as it is.
+  void Explain(TFailure reason, std::string_view detail) const {
+    if (Status) Status->Set(reason, detail);
+  }
+  // Takes back a failure the caller accepts after all (a strip that broke off late).
+  void ClearFailure() const {
+    *Aborting = false;
+    if (Status) Status->Clear();
+  }
   void Report(int percent) const {
     if (fOnProgress) fOnProgress(Sender, percent);
   }

@@ -3,22 +3,21 @@
 #include <algorithm>
 
 #include "imageio/errors.h"
-#include "platform/file_name.h"
 
 namespace tw {
 
 TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName) {
-  const std::string path = NativeFileName(fileName);
   std::string error;
-  fFile = TFileHandle::OpenForReading(path, error);
-  if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);
+  fFile = TFileHandle::OpenForReading(fileName, error);
+  if (!fFile)
+    throw EFOpenError("Cannot open file \"" + ExpandFileName(fileName) + "\". " + error, error);
 }
 
 TImgWideFileStream::TImgWideFileStream(const std::u16string& fileName, int64_t size) {
-  const std::string path = NativeFileName(fileName);
   std::string error;
-  fFile = TFileHandle::OpenKnownRegularFile(path, size, error);
-  if (!fFile) throw EFOpenError("Cannot open file \"" + ExpandFileName(path) + "\". " + error);
+  fFile = TFileHandle::OpenKnownRegularFile(fileName, size, error);
+  if (!fFile)
+    throw EFOpenError("Cannot open file \"" + ExpandFileName(fileName) + "\". " + error, error);
 }
 
 int64_t TImgWideFileStream::Read(void* buffer, int64_t count) {

@@ -6,6 +6,7 @@
 
 #include "colour/hsv.h"
 #include "imageio/bitmap.h"
+#include "imageio/failure.h"
 
 namespace tw {
 
@@ -25,6 +26,8 @@ struct TICCInfo {
   // The picture was decoded and gave no colour (unsupported or damaged pixels, more memory
   // than a decode may have): the colour fields stay empty for this file until it changes.
   bool ColorFailed = false;
+  // Why, while ColorFailed is set.
+  TFailureStatus ColorFailure;
 
   // Whether a colour request needs no decode: the colour is known or known not to exist.
   bool ColorSettled() const { return !MostColor.empty() || ColorFailed; }

@@ -14,6 +14,7 @@ namespace tw {
 struct TCacheObject {
   TICCInfo ICCInfo;
   double FileDateTime = 0;  // local last-write time as a date number
+  int64_t FileTimeKey = 0;  // the last-write time as the file system keeps it
   int64_t FileSize = 0;
 };
 
@@ -29,15 +30,18 @@ class TInfoCache {
 
   TInfoCache();
 
-  // Paths are keys exactly as given (file systems tell case apart). A hit copies the record
-  // into info; an entry whose time or size differ is dropped and counts as a miss.
-  bool Lookup(const std::u16string& path, double fileDateTime, int64_t fileSize, TICCInfo& info);
+  // Paths are keys exactly as given (the caller folds them as its file system compares
+  // names). A hit copies the record into info; an entry whose time (date number or time key)
+  // or size differ is dropped and counts as a miss.
+  bool Lookup(const std::u16string& path, double fileDateTime, int64_t fileTimeKey,
+              int64_t fileSize, TICCInfo& info);
   // The same without the copy: the cached record, valid until the cache next changes, or
   // nullptr.
-  const TICCInfo* Find(const std::u16string& path, double fileDateTime, int64_t fileSize);
+  const TICCInfo* Find(const std::u16string& path, double fileDateTime, int64_t fileTimeKey,
+                       int64_t fileSize);
   // Replaces any entry for the path.
   void Store(const std::u16string& path, const TICCInfo& info, double fileDateTime,
-             int64_t fileSize);
+             int64_t fileTimeKey, int64_t fileSize);
   void Flush() { fEntries.clear(); }
   // Flushes on a new directory when the cache has grown to kFlushOnNewDirectoryAt paths.
   void StateChanged(int state);

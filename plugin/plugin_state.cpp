@@ -9,16 +9,27 @@ namespace tw {
 
 namespace {
 
-// Constant-initialised, so they exist before any static constructor of the library runs;
-// gLibraryLifetime below is defined after them and therefore destroyed before them.
-constinit std::mutex gPluginLock;
-constinit std::unique_ptr<TInfoCache> gInfoCache;
-TColorJobs gColorJobs;
+// The lock, the cache slot and the jobs are made on first use: PluginAttach touches them
+// before the library's lifetime object (plugin/exports.cpp) is complete, so they are
+// destroyed after it, whatever order the library's files are initialised in. (The lock
+// cannot be constant-initialised everywhere: Windows' pthreads make it at run time.)
+
+std::unique_ptr<TInfoCache>& CacheSlot() {
+  static std::unique_ptr<TInfoCache> slot;
+  return slot;
+}
 
 // The persistent level: opened once, on first use, under its own lock.
-std::mutex gPersistentLock;
-std::unique_ptr<TPersistentCache> gPersistentCache;
-bool gPersistentTried = false;
+struct TPersistentSlot {
+  std::mutex Lock;
+  std::unique_ptr<TPersistentCache> Cache;
+  bool Tried = false;
+};
+
+TPersistentSlot& PersistentSlot() {
+  static TPersistentSlot slot;
+  return slot;
+}
 
 std::unique_ptr<TPersistentCache> OpenPersistentCache() {
   if (RequestedCacheMode() == TCacheMode::cmMemoryOnly) return nullptr;
@@ -29,11 +40,12 @@ std::unique_ptr<TPersistentCache> OpenPersistentCache() {
 
 // Writes what the persistent level holds queued; with `close`, closes the database too.
 void FlushPersistentCache(bool close) {
-  const std::lock_guard lock(gPersistentLock);
-  if (gPersistentCache) gPersistentCache->Flush(std::chrono::milliseconds(200));
+  TPersistentSlot& slot = PersistentSlot();
+  const std::lock_guard lock(slot.Lock);
+  if (slot.Cache) slot.Cache->Flush(std::chrono::milliseconds(200));
   if (close) {
-    gPersistentCache.reset();
-    gPersistentTried = false;
+    slot.Cache.reset();
+    slot.Tried = false;
   }
 }
 
@@ -42,9 +54,9 @@ constexpr std::chrono::milliseconds kStopPatience{100};
 
 void StopEverything(bool closePersistent) {
   {
-    std::unique_lock lock(gPluginLock);
-    gInfoCache.reset();
-    gColorJobs.StopAll(lock, kStopPatience);
+    std::unique_lock lock(PluginLock());
+    CacheSlot().reset();
+    ColorJobs().StopAll(lock, kStopPatience);
   }
   FlushPersistentCache(closePersistent);
 }
@@ -52,34 +64,40 @@ void StopEverything(bool closePersistent) {
 }  // namespace
 
 std::mutex& PluginLock() {
-  return gPluginLock;
+  static std::mutex lock;
+  return lock;
 }
 
 TInfoCache& InfoCache() {
-  if (!gInfoCache) gInfoCache = std::make_unique<TInfoCache>();
-  return *gInfoCache;
+  std::unique_ptr<TInfoCache>& cache = CacheSlot();
+  if (!cache) cache = std::make_unique<TInfoCache>();
+  return *cache;
 }
 
 TColorJobs& ColorJobs() {
-  return gColorJobs;
+  static TColorJobs jobs;
+  return jobs;
 }
 
 TPersistentCache* PersistentCache() {
-  const std::lock_guard lock(gPersistentLock);
-  if (!gPersistentTried) {
-    gPersistentTried = true;
+  TPersistentSlot& slot = PersistentSlot();
+  const std::lock_guard lock(slot.Lock);
+  if (!slot.Tried) {
+    slot.Tried = true;
     try {
-      gPersistentCache = OpenPersistentCache();
+      slot.Cache = OpenPersistentCache();
     } catch (...) {
-      gPersistentCache.reset();  // memory only
+      slot.Cache.reset();  // memory only
     }
   }
-  return gPersistentCache.get();
+  return slot.Cache.get();
 }
 
 void PluginAttach() {
-  const std::lock_guard lock(gPluginLock);
+  const std::lock_guard lock(PluginLock());
+  ColorJobs();
   InfoCache();
+  PersistentSlot();
   ColorNames();
 }
 
@@ -87,41 +105,25 @@ void PluginDetach() {
   StopEverything(true);
 }
 
+void PluginDetachWithoutWaiting(bool processExiting) {
+  if (processExiting) return;
+  std::unique_lock lock(PluginLock(), std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  CacheSlot().reset();
+  ColorJobs().StopAll(lock, std::chrono::milliseconds::zero());
+  // The database is written and closed unless another thread is using it right now.
+  TPersistentSlot& slot = PersistentSlot();
+  std::unique_lock persistent(slot.Lock, std::try_to_lock);
+  if (persistent.owns_lock()) slot.Cache.reset();
+}
+
 void PluginStateChanged(int state) {
-  const std::lock_guard lock(gPluginLock);
-  if (gInfoCache) gInfoCache->StateChanged(state);
+  const std::lock_guard lock(PluginLock());
+  if (CacheSlot()) CacheSlot()->StateChanged(state);
 }
 
 void PluginUnloading() {
   StopEverything(false);
 }
-
-namespace {
-
-// Created when the library is loaded and destroyed when it is unloaded: the cache goes
-// first, then (with the library's other static objects) the colour jobs, the colour names
-// and the lock.
-class TLibraryLifetime {
- public:
-  TLibraryLifetime() noexcept {
-    try {
-      PluginAttach();
-    } catch (...) {
-      // Whatever could not be created now is created by the first request that needs it.
-    }
-  }
-  ~TLibraryLifetime() {
-    try {
-      PluginDetach();
-    } catch (...) {
-    }
-  }
-  TLibraryLifetime(const TLibraryLifetime&) = delete;
-  TLibraryLifetime& operator=(const TLibraryLifetime&) = delete;
-};
-
-const TLibraryLifetime gLibraryLifetime;
-
-}  // namespace
 
 }  // namespace tw

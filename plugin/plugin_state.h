@@ -24,12 +24,18 @@ TColorJobs& ColorJobs();
 // turned it off or its database cannot serve. Thread-safe by itself: no PluginLock needed.
 TPersistentCache* PersistentCache();
 
-// Library load (run by a static object of the library): creates the cache and the colour
-// name table.
+// Library load (plugin/exports.cpp runs it when the library is loaded): creates the cache
+// and the colour name table.
 void PluginAttach();
 // Library unload: as the unloading call; the colour name table and the lock go with the
 // library's static objects afterwards.
 void PluginDetach();
+// Library unload while the system's loader holds its lock, where waiting for another thread
+// could deadlock: running decodes are told to stop but not waited for, and the cache goes
+// when no request holds PluginLock. At process exit (processExiting) the other threads have
+// been ended wherever they stood, perhaps inside PluginLock, so nothing is touched: the
+// system takes the memory back.
+void PluginDetachWithoutWaiting(bool processExiting);
 
 // The host's state notification: a new directory flushes a cache of 5000 paths or more.
 void PluginStateChanged(int state);

@@ -8,6 +8,7 @@
 #include "platform/file_name.h"
 #include "platform/file_stamp.h"
 #include "platform/locale_format.h"
+#include "plugin/failure_log.h"
 #include "plugin/field_format.h"
 #include "plugin/field_table.h"
 #include "plugin/icc_info.h"
@@ -20,40 +21,42 @@ namespace {
 
 std::atomic<TColorDecodeObserver> gColorDecodeObserver{nullptr};
 
-// Stores the record for the unchanged file; a file without a directory entry is not cached.
-// Holds PluginLock through `lock`.
-void StoreInCache(const std::u16string& fileName, const TFileStamp& stamp, const TICCInfo& info) {
+// Stores the record for the unchanged file under its key (FileNameKey); a file without a
+// directory entry is not cached. Holds PluginLock through `lock`.
+void StoreInCache(const std::u16string& key, const TFileStamp& stamp, const TICCInfo& info) {
   if (!stamp.Found) return;
   try {
-    InfoCache().Store(fileName, info, stamp.DateTime, stamp.Size);
+    InfoCache().Store(key, info, stamp.DateTime, stamp.TimeKey, stamp.Size);
   } catch (...) {
     // Not caching costs a second read later; the request still has its values.
   }
 }
 
-TFileIdentity IdentityOf(const std::u16string& fileName, const TFileStamp& stamp) {
-  return TFileIdentity{fileName, stamp.Size, stamp.TimeKey};
+TFileIdentity IdentityOf(const std::u16string& key, const TFileStamp& stamp) {
+  return TFileIdentity{key, stamp.Size, stamp.TimeKey};
 }
 
-// Hands the record to the level that outlives the process (when there is one).
-void Persist(const std::u16string& fileName, const TFileStamp& stamp, const TICCInfo& info) {
+// Hands the record to the level that outlives the process (when there is one), under the
+// key the in-memory cache uses.
+void Persist(const std::u16string& key, const TFileStamp& stamp, const TICCInfo& info) {
   if (!stamp.Found) return;
   try {
     if (TPersistentCache* persistent = PersistentCache())
-      persistent->Store(IdentityOf(fileName, stamp), info);
+      persistent->Store(IdentityOf(key, stamp), info);
   } catch (...) {
     // Not persisting costs a read in a later process; this request has its values.
   }
 }
 
 // The record of the file from the persistent level, else read from the file and handed to
-// that level. False when the file has no parameters. Runs without PluginLock.
-bool ObtainStoredOrRead(const std::u16string& fileName, const TFileStamp& stamp,
-                        TICCInfo& info) {
+// that level. False (with the reason in why) when the file has no parameters. Runs without
+// PluginLock.
+bool ObtainStoredOrRead(const std::u16string& fileName, const std::u16string& key,
+                        const TFileStamp& stamp, TICCInfo& info, TFailureStatus& why) {
   if (stamp.Found) {
     try {
       if (TPersistentCache* persistent = PersistentCache()) {
-        if (auto stored = persistent->Lookup(IdentityOf(fileName, stamp))) {
+        if (auto stored = persistent->Lookup(IdentityOf(key, stamp))) {
           info = std::move(*stored);
           return true;
         }
@@ -62,8 +65,8 @@ bool ObtainStoredOrRead(const std::u16string& fileName, const TFileStamp& stamp,
       // The file itself is read instead.
     }
   }
-  if (!ReadImageInfo(fileName, stamp, info)) return false;
-  Persist(fileName, stamp, info);
+  if (!ReadImageInfo(fileName, stamp, info, &why)) return false;
+  Persist(key, stamp, info);
   return true;
 }
 
@@ -74,13 +77,16 @@ void ComputeDominantColor(const std::u16string& fileName, TICCInfo& info,
   TRGB color{};
   double percent = 0;
   bool decoded = false;
+  TFailureStatus why;
   try {
-    decoded = ReadDominantColor(fileName, percent, color, &stop);
+    decoded = ReadDominantColor(fileName, percent, color, &stop, &why);
   } catch (...) {
     decoded = false;
   }
   if (!decoded) {
     info.ColorFailed = true;
+    info.ColorFailure = why;
+    if (!stop) LogEmptyFields(fileName, why);
     return;
   }
   info.MostColor = FormatColorCode(color);
@@ -145,34 +151,36 @@ bool Answers(const TICCInfo* cached, int fieldIndex) {
 // The colour of the file into info: computed by this request, or by the one already computing
 // it, which this request waits for. Called and returns with `lock` held; decodes without it.
 void ObtainDominantColor(std::unique_lock<std::mutex>& lock, const std::u16string& fileName,
-                         const TFileStamp& stamp, TICCInfo& info) {
-  while (const auto running = ColorJobs().Running(fileName)) {
+                         const std::u16string& key, const TFileStamp& stamp, TICCInfo& info) {
+  while (const auto running = ColorJobs().Running(key)) {
     ColorJobs().WaitFor(lock, running);
     const TICCInfo* cached =
-        stamp.Found ? InfoCache().Find(fileName, stamp.DateTime, stamp.Size) : nullptr;
+        stamp.Found ? InfoCache().Find(key, stamp.DateTime, stamp.TimeKey, stamp.Size) : nullptr;
     if (cached != nullptr && cached->ColorSettled()) {
       info = *cached;
       return;
     }
   }
-  const auto job = ColorJobs().Start(fileName);
+  const auto job = ColorJobs().Start(key);
   lock.unlock();
   if (const TColorDecodeObserver observer = gColorDecodeObserver.load()) observer(fileName);
   // The file may have become unreadable since its parameters were cached.
   bool readable = false;
+  TFailureStatus why;
   try {
-    readable = ReadImageInfo(fileName, stamp, info);
+    readable = ReadImageInfo(fileName, stamp, info, &why);
+    if (!readable) LogEmptyFields(fileName, why);
     if (readable) ComputeDominantColor(fileName, info, job->Stop);
   } catch (...) {
     readable = false;
   }
   // A decode stopped by unloading says nothing about the file.
   const bool settled = readable && !job->Stop;
-  if (settled) Persist(fileName, stamp, info);
+  if (settled) Persist(key, stamp, info);
   lock.lock();
-  if (settled) StoreInCache(fileName, stamp, info);
+  if (settled) StoreInCache(key, stamp, info);
   if (!readable) info = TICCInfo{};
-  ColorJobs().Finish(fileName, job);
+  ColorJobs().Finish(key, job);
 }
 
 }  // namespace
@@ -186,11 +194,12 @@ int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldVal
   // Answered before anything else: a host asks this from its window's thread.
   if (IsColorField(fieldIndex) && (flags & kFlagDelayIfSlow) != 0) return kResultDelayed;
 
-  const TFileStamp stamp = ReadFileStamp(NativeFileName(fileName));
+  const TFileStamp stamp = ReadFileStamp(fileName);
+  const std::u16string key = FileNameKey(fileName);
   std::unique_lock lock(PluginLock());
   // A value the cache holds for the unchanged file is written straight from its entry.
   const TICCInfo* cached =
-      stamp.Found ? InfoCache().Find(fileName, stamp.DateTime, stamp.Size) : nullptr;
+      stamp.Found ? InfoCache().Find(key, stamp.DateTime, stamp.TimeKey, stamp.Size) : nullptr;
   if (Answers(cached, fieldIndex)) return Answer(fieldIndex, *cached, fieldValue, maxlen);
 
   TICCInfo info;
@@ -198,16 +207,20 @@ int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldVal
     info = *cached;
   } else {
     lock.unlock();
-    if (!ObtainStoredOrRead(fileName, stamp, info)) return kResultFieldEmpty;
+    TFailureStatus why;
+    if (!ObtainStoredOrRead(fileName, key, stamp, info, why)) {
+      LogEmptyFields(fileName, why);
+      return kResultFieldEmpty;
+    }
     lock.lock();
-    StoreInCache(fileName, stamp, info);
+    StoreInCache(key, stamp, info);
     if (Answers(&info, fieldIndex)) {
       lock.unlock();
       return Answer(fieldIndex, info, fieldValue, maxlen);
     }
   }
   if (IsColorField(fieldIndex)) {
-    ObtainDominantColor(lock, fileName, stamp, info);
+    ObtainDominantColor(lock, fileName, key, stamp, info);
     if (!info.ColorSettled()) return kResultFieldEmpty;
   }
   lock.unlock();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include "formats/jpeg/find_jpeg_start.h"
 #include "formats/jpeg/jpeg_color_setup.h"
 #include "formats/jpeg/jpeg_data_bound.h"
 #include "formats/jpeg/jpeg_decompressor.h"
+#include "formats/jpeg/jpeg_failure.h"
 #include "formats/jpeg/jpeg_icc_chunks.h"
 #include "formats/jpeg/jpeg_markers.h"
 #include "formats/jpeg/jpeg_metadata.h"
@@ -29,12 +31,18 @@ bool ReadHeaderIntoParams(TJpegDecompressor& decoder, TJpegStreamSource& source,
   if (tables && tables != &input && !options.ParamsOnly) {
     // Abbreviated data: the tables come first, from a stream of their own.
     source.Attach(&info, *tables, progress.Aborting);
-    if (!decoder.ReadHeader(false)) return false;
+    if (!decoder.ReadHeader(false)) {
+      FailJpeg(progress, decoder, "JPEG: the tables cannot be read");
+      return false;
+    }
   }
   source.Attach(&info, input, progress.Aborting);
-  if (progress.IsAborting()) return false;
+  if (progress.IsAborting()) {
+    progress.Fail(TFailure::fDamaged, "JPEG: the file holds no data");
+    return false;
+  }
   if (!decoder.SaveMarkers() || !decoder.ReadHeader(true)) {
-    progress.Abort();
+    FailJpeg(progress, decoder, "JPEG: the header cannot be read");
     return false;
   }
 
@@ -95,14 +103,15 @@ int DecodeWithinBounds(TJpegDecompressor& decoder, const TJpegScanLayout& layout
   jpeg_decompress_struct& info = decoder.Info();
   const TJpegFrame frame = FrameOf(info);
   if (WeighJpegData(frame, layout) != TJpegDataVerdict::kJustified) {
-    progress.Abort();
+    progress.Fail(TFailure::fTooLarge, "JPEG: the scan data cannot justify the picture");
     return 0;
   }
   TMemoryBudget& budget = params.MemoryBudget();
   const uint64_t coefficientBytes = JpegCoefficientBytes(frame, layout);
   TBudgetReservation coefficients;
   if (!coefficients.Take(&budget, coefficientBytes)) {
-    progress.Abort();
+    progress.Fail(TFailure::fOutOfMemory,
+                  "JPEG: the coefficient arrays do not fit the decode's memory budget");
     return 0;
   }
   // The arrays are reserved above from the frame's own block counts, which refuses a huge
@@ -122,7 +131,7 @@ void EndRead(TJpegDecompressor& decoder, const TJpegReadOptions& options, TProgr
     // Ending before the last row (a row limit) makes libjpeg report too few scanlines;
     // that must not turn a wanted early stop into a failure.
     decoder.DetachAbortFlag();
-    if (!decoder.FinishDecompress()) progress.Abort();
+    if (!decoder.FinishDecompress()) FailJpeg(progress, decoder, "JPEG: the decode cannot finish");
   }
   if (decoder.WarningCount() > 0) {
     params.SetJPEG_WarningTot(decoder.WarningCount());
@@ -137,7 +146,7 @@ int ReadJpegStreamUnguarded(TImgStream& input, TImgStream* tables, TImgBitmap* b
   params.SetJPEG_WarningCode(0);
   const int64_t start = FindJpegStart(input);
   if (start < 0) {
-    progress.Abort();
+    progress.Fail(TFailure::fNotAPicture, "JPEG: no start of image marker");
     return 0;
   }
   input.SetPosition(start);
@@ -154,7 +163,7 @@ int ReadJpegStreamUnguarded(TImgStream& input, TImgStream* tables, TImgBitmap* b
   TJpegStreamSource source;
   TJpegDecompressor decoder(progress.Aborting);
   if (!decoder.Create()) {
-    progress.Abort();
+    progress.Fail(TFailure::fOutOfMemory, "JPEG: no memory for the decoder");
     return 0;
   }
   int rows = 0;
@@ -169,7 +178,7 @@ int ReadJpegStreamUnguarded(TImgStream& input, TImgStream* tables, TImgBitmap* b
     } else if (!JpegSizeIsPlausible(
                    info.image_width, info.image_height,
                    static_cast<uint64_t>(std::max<int64_t>(0, input.Size() - start)))) {
-      progress.Abort();
+      progress.Fail(TFailure::fTooLarge, "JPEG: the file is too small for the picture's size");
     } else {
       rows = DecodeWithinBounds(decoder, layout, bitmap, nativePixelFormat, options,
                                 progressiveScans, progress, params);
@@ -191,9 +200,12 @@ int ReadJpegStream(TImgStream& input, TImgStream* tables, TImgBitmap* bitmap,
   try {
     return ReadJpegStreamUnguarded(input, tables, bitmap, nativePixelFormat, options, progress,
                                    params);
+  } catch (const std::bad_alloc&) {
+    progress.Fail(TFailure::fOutOfMemory, "JPEG: memory ran out");
+    return 0;
   } catch (...) {
     // A stream or memory failure outside the decoding loop: report it as a failed read.
-    progress.Abort();
+    progress.Fail(TFailure::fFileUnreadable, "JPEG: the stream cannot be read");
     return 0;
   }
 }

@@ -4,9 +4,11 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "colourspace/convert_color.h"
+#include "formats/jpeg/jpeg_failure.h"
 #include "imageio/global_settings.h"
 #include "imageio/row_pipe.h"
 
@@ -140,7 +142,7 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
                        (mode == TRowMode::kDirect || mode == TRowMode::kGrayToBGR);
   if (overlap) info.buffered_image = TRUE;
   if (!decoder.StartDecompress()) {
-    progress.Abort();
+    FailJpeg(progress, decoder, "JPEG: the decode cannot start");
     return 0;
   }
   if (progress.IsAborting()) return 0;
@@ -171,7 +173,8 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
           },
           &params.MemoryBudget());
     if (converter && !converter->HasStorage()) {
-      progress.Abort();  // the decode's memory budget has no room for the converted rows
+      progress.Fail(TFailure::fOutOfMemory,
+                    "JPEG: the decode's memory budget has no room for the converted rows");
       return 0;
     }
 
@@ -190,7 +193,8 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
                                        : DecodeRow(decoder, mode, row, scratch, options.InvertCMYK,
                                                    progress, params);
         if (!decoded) {
-          progress.Abort();
+          FailJpeg(progress, decoder,
+                   "JPEG: row " + std::to_string(rowsDone) + " cannot be decoded");
           break;
         }
         if (converter)
@@ -215,18 +219,22 @@ int DecodeJpegRows(TJpegDecompressor& decoder, TImgBitmap* bitmap, bool nativePi
       putOutRows();
     } else if (!PutOutRowsBesideLastScan(decoder, sink, progressiveScans, putOutRows)) {
       // libjpeg failed where reading every scan first would have failed before any row.
-      progress.Abort();
+      FailJpeg(progress, decoder, "JPEG: the scans cannot be read");
       if (sink) {
         sink->Abandon();
         rowsDone = 0;
       }
     }
-    if (converter && !converter->Finish()) progress.Abort();
+    if (converter && !converter->Finish())
+      progress.Fail(TFailure::fOutOfMemory, "JPEG: the row converter failed");
   } catch (...) {
     // Memory, the row converter or the progress event failed: what was written stays.
-    progress.Abort();
+    progress.Fail(TFailure::fOutOfMemory, "JPEG: memory ran out during the decode");
   }
-  if (rowsDone < rowLimit) progress.Abort();
+  if (rowsDone < rowLimit)
+    FailJpeg(progress, decoder,
+             "JPEG: " + std::to_string(rowsDone) + " of " + std::to_string(rowLimit) +
+                 " rows were decoded");
   return rowsDone;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "formats/psd/psd_channel.h"
 #include "formats/psd/psd_rows.h"
@@ -34,7 +35,9 @@ void DecodePSDMergedImage(TPSDReadState& state) {
   rows.compression = input.U16();
   constexpr uint32_t kMaxSide = std::numeric_limits<int>::max();
   if (!input.Ok() || header.width > kMaxSide || header.height > kMaxSide) {
-    state.progress.Abort();
+    state.progress.Fail(input.Ok() ? TFailure::fUnsupported : TFailure::fDamaged,
+                        input.Ok() ? "PSD: the picture is wider or taller than a bitmap can be"
+                                   : "PSD: the file ends before the merged image");
     return;
   }
   TPSDImageShape shape;
@@ -42,9 +45,17 @@ void DecodePSDMergedImage(TPSDReadState& state) {
   shape.height = static_cast<int>(header.height);
   shape.depth = header.depth;
   shape.mode = header.mode;
-  if (PSDShapeFormat(shape) == pfNull) return;
+  if (PSDShapeFormat(shape) == pfNull) {
+    state.progress.Explain(TFailure::fUnsupported, "PSD: colour mode " + std::to_string(shape.mode) +
+                                                       " at depth " + std::to_string(shape.depth) +
+                                                       " is not decoded");
+    return;
+  }
   if (rows.compression != psdRaw && rows.compression != psdPackBits) {
     // ZIP data is not decoded: the result is an empty image, never stale pixels.
+    state.progress.Explain(TFailure::fUnsupported, "PSD: merged image compression " +
+                                                       std::to_string(rows.compression) +
+                                                       " is not decoded");
     state.bitmap->FreeImage(true);
     state.bitmapCleared = true;
     return;
@@ -64,7 +75,7 @@ void DecodePSDMergedImage(TPSDReadState& state) {
   const uint64_t placedRows = static_cast<uint64_t>(placed) * height;
   if (rows.compression == psdPackBits &&
       !ReadPSDRowLengths(input, static_cast<size_t>(header.channels) * height, rows)) {
-    state.progress.Abort();
+    state.progress.Fail(TFailure::fDamaged, "PSD: the RLE row counts run past the file");
     return;
   }
   const int64_t dataStart = input.Position();
@@ -72,7 +83,7 @@ void DecodePSDMergedImage(TPSDReadState& state) {
   if (rows.compression == psdPackBits)
     available = std::min(available, rows.PackedBytes(0, placedRows));
   if (!PSDDataCanFill(rows.compression, rawRowSize, placedRows, available)) {
-    state.progress.Abort();
+    state.progress.Fail(TFailure::fTooLarge, "PSD: the image data cannot fill the picture");
     return;
   }
 

@@ -14,10 +14,20 @@ namespace {
 constexpr uint32_t kColorTableSize = 768;
 constexpr int kScreenDpi = 96;
 
-bool ReadHeader(TPSDInput& input, TPSDHeader& header) {
+bool ReadHeader(TPSDInput& input, TPSDHeader& header, TProgressRec& progress) {
   std::array<uint8_t, kPSDHeaderSize> bytes{};
-  return input.Bytes(bytes.data(), static_cast<int64_t>(bytes.size())) &&
-         ParsePSDHeader(bytes, header);
+  if (!input.Bytes(bytes.data(), static_cast<int64_t>(bytes.size()))) {
+    progress.Fail(TFailure::fDamaged, "PSD: the file ends inside the header");
+    return false;
+  }
+  if (ParsePSDHeader(bytes, header)) return true;
+  const int version = (bytes[4] << 8) | bytes[5];
+  if (version == 2)
+    progress.Fail(TFailure::fUnsupported, "PSD: version 2 (large document) is not read");
+  else
+    progress.Fail(TFailure::fDamaged, "PSD: the header's version, channels, size, depth or mode "
+                                      "is out of range");
+  return false;
 }
 
 void FillHeaderParams(TIOParamsVals& params, const TPSDHeader& header) {
@@ -62,10 +72,7 @@ void ReadPSDStream(TImgStream& stream, TImgBitmap* bitmap, TIOParamsVals& params
                    TProgressRec& progress) {
   TPSDReadState state(stream, params, progress);
   progress.Report(0);
-  if (!ReadHeader(state.input, state.header)) {
-    progress.Abort();
-    return;
-  }
+  if (!ReadHeader(state.input, state.header, progress)) return;
   // Screen storage refuses formats such as CMYK: decode into memory and hand the pixels over
   // at the end.
   std::unique_ptr<TImgBitmap> temporary;

@@ -69,14 +69,14 @@ class TTransformRelease {
 bool CheckDecodable(const TIOParamsVals& params, const TTIFFReadOptions& options, TTIFFVars& vars,
                     TProgressRec& progress) {
   if ((params.Width() == 0 || params.Height() == 0) && !options.IsThumbnail) {
-    progress.Abort();
+    progress.Fail(TFailure::fDamaged, "TIFF: the picture has no width or height");
     return false;
   }
   if (vars.Compression == 5) {
     vars.LZWDecompFunc =
         params.TIFF_LZWDecompFunc() ? params.TIFF_LZWDecompFunc() : DefTIFF_LZWDECOMPFUNC;
     if (!vars.LZWDecompFunc) {
-      progress.Abort();
+      progress.Fail(TFailure::fUnsupported, "TIFF: no LZW decoder is installed");
       return false;
     }
   }
@@ -92,7 +92,7 @@ void ReadTIFFStream(TImgBitmap* bitmap, TImgStream& stream, int& imageCount, TIO
   const int64_t base = options.RelativeOffsets ? stream.Position() : 0;
   const THeader header = ReadHeader(stream, options.Header);
   if (!header.Valid) {
-    progress.Abort();
+    progress.Fail(TFailure::fDamaged, "TIFF: the header is not valid");
     return;
   }
   if (header.FirstOffset == 0 && !options.Header) return;
@@ -105,7 +105,10 @@ void ReadTIFFStream(TImgBitmap* bitmap, TImgStream& stream, int& imageCount, TIO
 
   // Without a parameters record no directory is wanted: the walk only counts.
   const int wanted = params ? params->TIFF_ImageIndex() : -1;
-  if (!ReadDirectory(wanted, header.FirstOffset, dirs.Image, imageCount) || !params) return;
+  if (!ReadDirectory(wanted, header.FirstOffset, dirs.Image, imageCount) || !params) {
+    if (params) progress.Explain(TFailure::fDamaged, "TIFF: the image directory cannot be read");
+    return;
+  }
 
   if (params->TIFF_SubIndex() >= 0) {
     const auto subOffset = static_cast<uint32_t>(

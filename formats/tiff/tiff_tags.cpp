@@ -294,7 +294,7 @@ bool ReadTIFFVars(const TIFFDirectory& image, int getTile, TTIFFVars& vars,
       samples != nullptr && samples->FieldType == ttSHORT && samples->Count == 1;
   vars.SamplesPerPixel = samplesWellFormed ? Integer(image, kSamplesPerPixel, 1) : 1;
   if (!ReadBitsPerSample(image, vars)) {
-    progress.Abort();
+    progress.Fail(TFailure::fDamaged, "TIFF: the BitsPerSample values disagree or cannot be read");
     return false;
   }
   ReadRemainingVars(image, vars);

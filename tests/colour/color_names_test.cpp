@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/color_name_resource.h"
+
 namespace tw {
 namespace {
 
@@ -13,7 +15,7 @@ TColorNames FromText(const std::string& text) {
 }
 
 TEST(ColorNamesResource, HoldsTheWholeTableInOrder) {
-  EXPECT_EQ(kHtmlColorResourceSize, 2772u);
+  EXPECT_EQ(ColorNameResource().size(), 2772u);
   const TColorNames& names = ColorNames();
   ASSERT_EQ(names.Count(), 157);
   struct TRow {

@@ -2,12 +2,12 @@
 // after the host's unloading call is what it was before the requests (ordinary build), and in
 // the sanitizer build the leak checker runs when the test process ends.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <filesystem>
 
 #include "hardening/hardening_files.h"
 #include "support/loaded_plugin.h"
+#include "support/process_resources.h"
 
 namespace tw::test {
 namespace {
@@ -15,16 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 
 size_t OpenDescriptors() {
-  size_t n = 0;
-  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++n;
-  }
-  return n;
+  return OpenHandleCount();
 }
 
 size_t HeapInUse() {
-  return mallinfo2().uordblks;
+  return HeapBytesInUse();
 }
 
 TEST(ResourceUse, TenThousandRequestsLeaveNothingBehind) {

@@ -53,8 +53,8 @@ TEST(HostErrors, AMissingFileIsReportedButStillShownAsARowWithoutValues) {
   EXPECT_NE(run.err.find("no such file: " + missing), std::string::npos) << run.err;
   const std::vector<std::string> lines = run.OutLines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1], missing + "\t\t");
-  EXPECT_EQ(lines[2], present + "\t\t");
+  EXPECT_EQ(lines[1], TsvCell(missing) + "\t\t");
+  EXPECT_EQ(lines[2], TsvCell(present) + "\t\t");
 }
 
 TEST(HostErrors, HelpNeedsNoPlugin) {

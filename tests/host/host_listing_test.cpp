@@ -1,6 +1,7 @@
 // Which files the host asks about when it is given directories.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ TEST(HostListing, DirectoriesShowTheirServedEntriesSortedAndOneLevelDeep) {
     const THostRun run = RunHost(args);
     ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
     std::vector<std::string> expected;
-    for (const std::string& file : c.files) expected.push_back(root + "/" + file);
+    for (const std::string& file : c.files)
+      expected.push_back(TsvCell((std::filesystem::path(root) / file).make_preferred().string()));
     EXPECT_EQ(FileColumn(run), expected) << c.what;
   }
 }
@@ -56,7 +58,7 @@ TEST(HostListing, NamedFilesAreAskedWhateverTheirExtensionAndInTheOrderGiven) {
   const THostRun run =
       RunHost({"--plugin", PluginPath(), "--tsv", "--fields", "3", text, jpeg, text});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(FileColumn(run), (std::vector<std::string>{text, jpeg, text}));
+  EXPECT_EQ(FileColumn(run), (std::vector<std::string>{TsvCell(text), TsvCell(jpeg), TsvCell(text)}));
 }
 
 TEST(HostListing, AnEmptyDirectoryGivesJustTheHeader) {

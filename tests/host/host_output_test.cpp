@@ -69,7 +69,7 @@ TEST_F(HostOutput, TsvHasAHeaderAndEmptyCellsForEmptyFields) {
   const std::vector<std::string> lines = run.OutLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "File\t" + Joined(kFieldNames, "\t"));
-  EXPECT_EQ(lines[1], fake + std::string(kFieldNames.size(), '\t'));
+  EXPECT_EQ(lines[1], TsvCell(fake) + std::string(kFieldNames.size(), '\t'));
 }
 
 TEST_F(HostOutput, TableAlignsColumnsUnderTheirHeaders) {

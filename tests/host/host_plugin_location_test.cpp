@@ -14,6 +14,14 @@ namespace {
 
 constexpr size_t kFieldCount = 13;
 
+// The file names this platform uses (tintwell or tintwell.exe; Tintwell.wdx or .wdx64).
+std::string HostName() {
+  return fs::path(HostPath()).filename().string();
+}
+std::string PluginName() {
+  return fs::path(PluginPath()).filename().string();
+}
+
 // A copy of the host program at dir/relative.
 std::string PlaceHost(const TScratchDir& dir, const std::string& relative) {
   const fs::path target = dir.Path() / relative;
@@ -30,10 +38,10 @@ void PlacePlugin(const TScratchDir& dir, const std::string& relative) {
 
 TEST(HostPluginLocation, FindsThePluginNextToTheProgramFirst) {
   const TScratchDir dir;
-  const std::string host = PlaceHost(dir, "bin/tintwell");
-  PlacePlugin(dir, "bin/Tintwell.wdx");
+  const std::string host = PlaceHost(dir, "bin/" + HostName());
+  PlacePlugin(dir, "bin/" + PluginName());
   // A broken plugin in the second place shows that the first one was taken.
-  dir.Write("lib/tintwell/Tintwell.wdx", "broken");
+  dir.Write("lib/tintwell/" + PluginName(), "broken");
   const THostRun run = RunProgram(host, {"--list-fields"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.OutLines().size(), kFieldCount);
@@ -41,8 +49,8 @@ TEST(HostPluginLocation, FindsThePluginNextToTheProgramFirst) {
 
 TEST(HostPluginLocation, FallsBackToTheLibraryDirectory) {
   const TScratchDir dir;
-  const std::string host = PlaceHost(dir, "bin/tintwell");
-  PlacePlugin(dir, "lib/tintwell/Tintwell.wdx");
+  const std::string host = PlaceHost(dir, "bin/" + HostName());
+  PlacePlugin(dir, "lib/tintwell/" + PluginName());
   const THostRun run = RunProgram(host, {"--list-fields"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.OutLines().size(), kFieldCount);
@@ -50,11 +58,13 @@ TEST(HostPluginLocation, FallsBackToTheLibraryDirectory) {
 
 TEST(HostPluginLocation, NamesBothPlacesWhenThereIsNoPlugin) {
   const TScratchDir dir;
-  const std::string host = PlaceHost(dir, "bin/tintwell");
+  const std::string host = PlaceHost(dir, "bin/" + HostName());
   const THostRun run = RunProgram(host, {"x.jpg"});
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find((dir.Path() / "bin/Tintwell.wdx").string()), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find((dir.Path() / "lib/tintwell/Tintwell.wdx").string()), std::string::npos);
+  const fs::path first = dir.Path() / "bin" / PluginName();
+  const fs::path second = dir.Path() / "lib" / "tintwell" / PluginName();
+  EXPECT_NE(run.err.find(first.lexically_normal().string()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(second.lexically_normal().string()), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
 }
 

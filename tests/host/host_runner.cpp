@@ -1,10 +1,6 @@
 #include "host/host_runner.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "host/host_process.h"
 
 #include <fstream>
 #include <sstream>
@@ -29,6 +25,18 @@ std::vector<std::string> THostRun::OutLines() const {
   return lines;
 }
 
+std::string TsvCell(const std::string& text) {
+  std::string cell;
+  for (const char c : text) {
+    if (c == '\\') cell += "\\\\";
+    else if (c == '\t') cell += "\\t";
+    else if (c == '\n') cell += "\\n";
+    else if (c == '\r') cell += "\\r";
+    else cell += c;
+  }
+  return cell;
+}
+
 std::string PluginPath() {
   return TW_PLUGIN_PATH;
 }
@@ -43,42 +51,16 @@ THostRun RunHost(const std::vector<std::string>& args) {
 
 THostRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
   const TScratchDir capture;
-  const std::string outPath = (capture.Path() / "out").string();
-  const std::string errPath = (capture.Path() / "err").string();
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : all) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
-
-  int wait = 0;
-  while (waitpid(pid, &wait, 0) < 0 && errno == EINTR) {
-  }
+  const std::filesystem::path outPath = capture.Path() / "out";
+  const std::filesystem::path errPath = capture.Path() / "err";
   THostRun run;
-  run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  run.status = RunCapturingOutput(program, args, outPath, errPath);
   run.out = ReadFile(outPath);
   run.err = ReadFile(errPath);
   return run;
 }
 
-TScratchDir::TScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tintwell-host-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temp dir");
-  fPath = pattern;
-}
+TScratchDir::TScratchDir() : fPath(MakeScratchDirectory()) {}
 
 TScratchDir::~TScratchDir() {
   std::error_code ignored;

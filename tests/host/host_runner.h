@@ -20,6 +20,10 @@ THostRun RunHost(const std::vector<std::string>& args);
 // The same for a copy of the host placed elsewhere.
 THostRun RunProgram(const std::string& program, const std::vector<std::string>& args);
 
+// A text as the host writes it into a TSV cell: backslashes (Windows paths are full of
+// them), tabs and line breaks escaped.
+std::string TsvCell(const std::string& text);
+
 // The host program this build made.
 std::string HostPath();
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "hostpattern/commander_host.h"
+#include "support/special_files.h"
+#include "support/temp_dir.h"
 #include "support/tiff_builder.h"
 
 namespace tw::test {
@@ -54,9 +56,7 @@ std::string Spelling(const std::string& dir, const std::string& name, std::size_
 class CacheBound : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tw-cachebound-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fDir = pattern;
+    fDir = MakeUniqueTempDir("tw-cachebound");
   }
   void TearDown() override {
     std::error_code ignored;
@@ -79,11 +79,11 @@ TEST_F(CacheBound, WithoutStateNotificationsTheCacheFlushesAtItsLimit) {
     return host.Ask(HostFileName(Spelling(fDir.string(), "tiny.tif", spelling)), kWidthField, 0);
   };
 
+  ASSERT_TRUE(SetLastWriteTime(file.string(), 1'600'000'000, 0));
   ASSERT_EQ(widthAt(0).shown, "4");
   // New content under the same size and time: only a fresh read can see it.
-  const auto stamp = fs::last_write_time(file);
   WriteFile(file, square);
-  fs::last_write_time(file, stamp);
+  ASSERT_TRUE(SetLastWriteTime(file.string(), 1'600'000'000, 0));
   ASSERT_EQ(widthAt(0).shown, "4") << "the first answer is served from the cache";
 
   std::size_t unexpected = 0;

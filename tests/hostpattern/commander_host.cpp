@@ -1,6 +1,5 @@
 #include "hostpattern/commander_host.h"
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -22,7 +21,7 @@ constexpr int kNoMoreFields = 0;
 
 template <typename T>
 T Resolve(void* handle, const char* name, std::string& error) {
-  void* symbol = dlsym(handle, name);
+  void* symbol = LibrarySymbol(handle, name);
   if (symbol == nullptr && error.empty()) error = std::string("missing export ") + name;
   return reinterpret_cast<T>(symbol);
 }
@@ -69,10 +68,8 @@ std::string Shown(int type, const std::vector<unsigned char>& buffer) {
 }  // namespace
 
 TCommanderHost::TCommanderHost(const std::string& pluginPath) {
-  fHandle = dlopen(pluginPath.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  fHandle = LoadLibraryFile(pluginPath, fError);
   if (fHandle == nullptr) {
-    const char* reason = dlerror();
-    fError = reason != nullptr ? reason : "dlopen failed";
     return;
   }
   fGetDetectString = Resolve<TGetDetectString>(fHandle, "ContentGetDetectString", fError);
@@ -126,7 +123,7 @@ void TCommanderHost::Unloading() const {
 
 bool TCommanderHost::Close() {
   if (fHandle == nullptr) return true;
-  const bool closed = dlclose(fHandle) == 0;
+  const bool closed = FreeLibraryFile(fHandle);
   fHandle = nullptr;
   return closed;
 }

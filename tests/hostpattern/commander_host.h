@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/library_loader.h"
+
 namespace tw::test {
 
 // What the host keeps of one value request.
@@ -28,9 +30,9 @@ class TCommanderHost {
   static constexpr int kValueBufferSize = 2049;
   static constexpr int kDelayIfSlow = 1;
 
-  // dlopen, resolve the entry points, read the detect string and the field table. Check Ok().
+  // load the library, resolve the entry points, read the detect string and the field table. Check Ok().
   explicit TCommanderHost(const std::string& pluginPath);
-  // dlclose without the unloading call when Close() was not used.
+  // Frees the library without the unloading call when Close() was not used.
   ~TCommanderHost();
   TCommanderHost(const TCommanderHost&) = delete;
   TCommanderHost& operator=(const TCommanderHost&) = delete;
@@ -44,16 +46,16 @@ class TCommanderHost {
   TCell Ask(const std::u16string& fileName, int fieldIndex, int flags) const;
   // ContentPluginUnloading, as the host calls it before it unloads the library.
   void Unloading() const;
-  // dlclose; true when the library closed cleanly.
+  // Frees the library; true when the library closed cleanly.
   bool Close();
   // Whether any request wrote beyond the value buffer.
   bool BufferOverrun() const { return fOverrun; }
 
  private:
-  using TGetDetectString = void (*)(char*, int);
-  using TGetSupportedField = int (*)(int, char*, char*, int);
-  using TGetValueW = int (*)(const char16_t*, int, int, void*, int, int);
-  using TUnloading = void (*)();
+  using TGetDetectString = void(TW_PLUGIN_CALL*)(char*, int);
+  using TGetSupportedField = int(TW_PLUGIN_CALL*)(int, char*, char*, int);
+  using TGetValueW = int(TW_PLUGIN_CALL*)(const char16_t*, int, int, void*, int, int);
+  using TUnloading = void(TW_PLUGIN_CALL*)();
 
   void ReadFieldTable();
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hostpattern/commander_host.h"
+#include "support/temp_dir.h"
 
 namespace tw::test {
 namespace {
@@ -67,9 +68,7 @@ std::vector<TPanelFile> CorpusFiles() {
 class HostCallingPattern : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tw-hostpattern-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fTempDir = pattern;
+    fTempDir = MakeUniqueTempDir("tw-hostpattern");
     // A name with a character outside the Basic Multilingual Plane (a surrogate pair in
     // UTF-16) and one with an umlaut.
     const std::u8string unicodeName = u8"bild-\U0001F600-\u00e4.jpg";

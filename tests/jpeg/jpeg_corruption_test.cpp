@@ -32,12 +32,44 @@ TEST(JpegCorruption, DamagedFilesEndCleanly) {
         TJpegRead read;
         EXPECT_NO_THROW(RunJpegRead(read, damaged, options));
         EXPECT_LE(read.rows, read.bitmap.Height()) << name << " round " << round;
+        EXPECT_EQ(read.aborted, read.failure.Failed())
+            << name << " round " << round << ": every refusal names its reason";
         if (paramsOnly) {
           EXPECT_EQ(read.rows, 0);
         }
       }
     }
   }
+}
+
+TEST(JpegCorruption, EachDamageNamesTheCheckThatRefusedIt) {
+  const TBytes good = JpegFixture("ycc_64.jpg");
+  TBytes noStart = good;
+  noStart[1] = 0x00;
+  TBytes cutInHeader = good;
+  cutInHeader.resize(static_cast<size_t>(FindMarker(good, 0xC0)) + 6);
+  struct TCase {
+    const char* what;
+    TBytes bytes;
+    const char* failure;
+  };
+  const TCase cases[] = {
+      {"no start of image", noStart, "not a picture: JPEG: no start of image marker"},
+      {"frame too large for the file", WithFrameSize(good, 60000, 60000),
+       "too large for its data: JPEG: the file is too small for the picture's size"},
+  };
+  for (const TCase& c : cases) {
+    TJpegRead read;
+    RunJpegRead(read, c.bytes);
+    EXPECT_TRUE(read.aborted) << c.what;
+    EXPECT_EQ(read.failure.Text(), c.failure) << c.what;
+  }
+  // Cut inside the frame header: libjpeg's own message names it.
+  TJpegRead cut;
+  RunJpegRead(cut, cutInHeader);
+  EXPECT_TRUE(cut.aborted);
+  EXPECT_EQ(cut.failure.Reason(), TFailure::fDamaged) << cut.failure.Text();
+  EXPECT_NE(cut.failure.Detail().find("JPEG"), std::string::npos) << cut.failure.Text();
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ void RunJpegRead(TJpegRead& read, const TBytes& bytes, const TJpegReadOptions& o
   TImgMemStream input = TImgMemStream::View(bytes);
   static const TBytes kNoTables;
   TImgMemStream tablesStream = TImgMemStream::View(tables ? *tables : kNoTables);
-  TProgressRec progress(read.aborted);
+  TProgressRec progress(read.aborted, &read.failure);
   read.rows = ReadJpegStream(input, tables ? &tablesStream : nullptr, &read.bitmap,
                              read.params.IsNativePixelFormat, options, progress, read.params);
 }

@@ -45,6 +45,7 @@ struct TJpegRead {
   TIOParamsVals params;
   TImgBitmap bitmap{locMemory};
   bool aborted = false;
+  TFailureStatus failure;  // why the read gave up
   int rows = 0;
 };
 void RunJpegRead(TJpegRead& read, const TBytes& bytes, const TJpegReadOptions& options = {},

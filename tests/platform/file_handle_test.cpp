@@ -3,14 +3,15 @@
 #include "platform/file_handle.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "imageio/image_io.h"
 #include "platform/utf.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace tw {
@@ -26,27 +27,29 @@ class FileHandle : public ::testing::Test {
   struct TPlaces {
     std::string file, fifo, folder;
   };
-  TPlaces MakeFileFifoAndFolder(const std::string& fileName) const {
-    TPlaces places{Path(fileName), Path("pipe.jpg"), Path("folder.jpg")};
+  TPlaces MakeFileFifoAndFolder(const std::string& fileName) {
+    fPipe = std::make_unique<test::TNamedPipe>(Path("pipe.jpg"));
+    EXPECT_TRUE(fPipe->Ok());
+    TPlaces places{Path(fileName), fPipe->Path(), Path("folder.jpg")};
     std::ofstream(places.file) << "0123456789";
-    EXPECT_EQ(0, mkfifo(places.fifo.c_str(), 0600));
     fs::create_directory(places.folder);
     return places;
   }
 
   test::TTempDir fDir{"tw-file-handle"};
+  std::unique_ptr<test::TNamedPipe> fPipe;
 };
 
 TEST_F(FileHandle, OpensOnlyRegularFiles) {
   const auto [file, fifo, folder] = MakeFileFifoAndFolder("file.jpg");
   std::string error;
-  auto handle = TFileHandle::OpenForReading(file, error);
+  auto handle = TFileHandle::OpenForReading(Utf8ToUtf16(file), error);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(handle->Size(), 10);
-  for (const std::string& refused : {fifo, folder, std::string("/dev/null"), Path("missing")}) {
+  for (const std::string& refused : {fifo, folder, test::NullDevicePath(), Path("missing")}) {
     error.clear();
     // A pipe without a writer would block an ordinary opening for good.
-    EXPECT_EQ(TFileHandle::OpenForReading(refused, error), nullptr) << refused;
+    EXPECT_EQ(TFileHandle::OpenForReading(Utf8ToUtf16(refused), error), nullptr) << refused;
     EXPECT_FALSE(error.empty()) << refused;
   }
 }
@@ -55,7 +58,7 @@ TEST_F(FileHandle, ReadsAtPositionsInAnyOrder) {
   const std::string file = Path("digits");
   std::ofstream(file) << "0123456789";
   std::string error;
-  auto handle = TFileHandle::OpenForReading(file, error);
+  auto handle = TFileHandle::OpenForReading(Utf8ToUtf16(file), error);
   ASSERT_NE(handle, nullptr);
   char buffer[8] = {};
   EXPECT_EQ(handle->ReadAt(6, buffer, 8), 4);
@@ -74,16 +77,16 @@ TEST_F(FileHandle, AKnownFileReplacedMeanwhileReadsShortOrNothing) {
   const auto [grown, fifo, folder] = MakeFileFifoAndFolder("grown.jpg");
   char buffer[16] = {};
   std::string error;
-  auto handle = TFileHandle::OpenKnownRegularFile(grown, 4, error);
+  auto handle = TFileHandle::OpenKnownRegularFile(Utf8ToUtf16(grown), 4, error);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(handle->Size(), 4);
   for (const std::string& other : {fifo, folder}) {
-    auto opened = TFileHandle::OpenKnownRegularFile(other, 10, error);
+    auto opened = TFileHandle::OpenKnownRegularFile(Utf8ToUtf16(other), 10, error);
     if (opened) {
       EXPECT_EQ(opened->ReadAt(0, buffer, 10), 0) << other;
     }
   }
-  EXPECT_EQ(TFileHandle::OpenKnownRegularFile(Path("missing"), 10, error), nullptr);
+  EXPECT_EQ(TFileHandle::OpenKnownRegularFile(Utf8ToUtf16(Path("missing")), 10, error), nullptr);
   EXPECT_FALSE(error.empty());
 
   TImageIO io;
@@ -92,8 +95,9 @@ TEST_F(FileHandle, AKnownFileReplacedMeanwhileReadsShortOrNothing) {
 }
 
 TEST_F(FileHandle, ParametersOfAPipeAreNothingAndDoNotWait) {
-  const std::string fifo = Path("pipe.tif");
-  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  const test::TNamedPipe pipe(Path("pipe.tif"));
+  ASSERT_TRUE(pipe.Ok());
+  const std::string& fifo = pipe.Path();
   TImageIO io;
   io.ParamsFromFile(Utf8ToUtf16(fifo));
   EXPECT_EQ(io.Params().FileType(), 0);

@@ -1,8 +1,6 @@
 // Value requests through the loaded plugin: the delay flag, empty answers, the field texts and
 // buffer sizes, and the file information cache as the host sees it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +20,7 @@
 #include "picture_files.h"
 #include "platform/utf.h"
 #include "support/plugin_library.h"
+#include "support/special_files.h"
 #include "tests/support/plugin_comma_locale.h"
 
 namespace {
@@ -122,8 +121,7 @@ class ValueRequest : public ::testing::Test {
   }
   // Sets the last-write time to seconds + nanoseconds after the epoch.
   static void SetWriteTime(const std::string& path, time_t seconds, long nanoseconds = 0) {
-    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
-    ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
+    ASSERT_TRUE(tw::test::SetLastWriteTime(path, seconds, nanoseconds));
   }
 
   static TAnswer AskW(const std::u16string& path, int field, int maxlen = kHostMaxLen,
@@ -205,8 +203,9 @@ TEST_F(ValueRequest, FilesWithoutParametersAnswerEmptyForEveryField) {
 }
 
 TEST_F(ValueRequest, FifoNamedLikeAPictureIsNotOpened) {
-  const std::string path = PathOf("pipe.tif");
-  ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+  const tw::test::TNamedPipe pipe(PathOf("pipe.tif"));
+  ASSERT_TRUE(pipe.Ok());
+  const std::string& path = pipe.Path();
   // Opening the pipe for reading would block until a writer comes.
   EXPECT_EQ(-3, Ask(path, 3).rc);
   EXPECT_EQ(-3, Ask(path, 5).rc);
@@ -468,6 +467,13 @@ TEST_F(ValueRequest, CacheServesAnUnchangedFileUntilTimeOrSizeChange) {
   SetWriteTime(path, base, 251'000'000);
   EXPECT_EQ(3, Width(path));
 
+  // So does a new time within the same millisecond, which the date number cannot tell.
+  const auto sizeBefore = std::filesystem::file_size(path);
+  WritePicture("shape.tif", PlainPicture(1, 9, {1, 2, 3}));
+  ASSERT_EQ(sizeBefore, std::filesystem::file_size(path));
+  SetWriteTime(path, base, 251'001'000);
+  EXPECT_EQ(1, Width(path));
+
   // A file that became unreadable is not served from a stale entry.
   WriteFile("shape.tif", std::vector<uint8_t>(40, 'x'));
   EXPECT_EQ(-3, Ask(path, 3).rc);
@@ -512,6 +518,10 @@ TEST_F(ValueRequest, ColourOfAFileThatTurnedUnreadableUnderItsCachedStamp) {
   EXPECT_EQ(4, Width(path));
 }
 
+#ifndef _WIN32
+// Linux file names tell case apart and are bytes: the cache keeps them exact, and 8-bit names
+// reach exactly the file of their bytes. (Windows: the tests after these.)
+
 TEST_F(ValueRequest, PathsDifferingInCaseAreTwoFiles) {
   const std::string lower = WritePicture("pic.tif", PlainPicture(4, 2, {1, 2, 3}));
   const std::string upper = WritePicture("PIC.tif", PlainPicture(2, 4, {1, 2, 3}));
@@ -522,6 +532,42 @@ TEST_F(ValueRequest, PathsDifferingInCaseAreTwoFiles) {
   EXPECT_EQ(-3, Ask(PathOf("pic.TIF"), 3).rc);
 }
 
+#else
+// Windows compares names without regard to case: both spellings are one file and one entry.
+
+TEST_F(ValueRequest, PathsDifferingInCaseShareOneCacheEntry) {
+  const std::string lower = WritePicture("pic.tif", PlainPicture(4, 2, {1, 2, 3}));
+  REQUIRE_TIFF_PARAMETERS(lower);
+  const time_t base = 1'600'000'000;
+  SetWriteTime(lower, base);
+  EXPECT_EQ(4, Width(lower));
+  // Same size and time, new content: only a cache entry shared by both spellings still
+  // answers the old width.
+  WritePicture("pic.tif", PlainPicture(2, 4, {1, 2, 3}));
+  SetWriteTime(lower, base);
+  EXPECT_EQ(4, Width(PathOf("PIC.TIF")));
+  EXPECT_EQ(4, Width(PathOf("Pic.Tif")));
+  Plugin().PluginUnloading();
+  EXPECT_EQ(2, Width(PathOf("PIC.TIF")));
+}
+
+TEST_F(ValueRequest, LoneSurrogatesAreLegalInWindowsNames) {
+  const std::u16string dir = tw::Utf8ToUtf16(fDir.string());
+  const std::u16string name = dir + u"\\x\xD800y.tif";
+  const std::vector<uint8_t> bytes = tw::test::RgbTiff(PlainPicture(5, 1, {1, 2, 3}));
+  {
+    std::ofstream out(std::filesystem::path(std::wstring(name.begin(), name.end())),
+                      std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) GTEST_SKIP() << "this file system refuses an unpaired surrogate in a name";
+  }
+  EXPECT_EQ(5, AskW(name, 3).Int());
+  EXPECT_EQ(u"#010203", AskW(name, 5).Text());
+}
+
+#endif
+
 TEST_F(ValueRequest, StateNotificationsKeepASmallCacheAndUnloadingDropsIt) {
   const std::string path = WritePicture("shape.tif", PlainPicture(4, 2, {1, 2, 3}));
   REQUIRE_TIFF_PARAMETERS(path);
@@ -531,7 +577,7 @@ TEST_F(ValueRequest, StateNotificationsKeepASmallCacheAndUnloadingDropsIt) {
   WritePicture("shape.tif", PlainPicture(2, 4, {1, 2, 3}));
   SetWriteTime(path, base);
 
-  Plugin().SendStateInformation(1, fDir.c_str());
+  Plugin().SendStateInformation(1, fDir.string().c_str());
   Plugin().SendStateInformationW(1, u"/");
   Plugin().SendStateInformationW(2, nullptr);
   EXPECT_EQ(4, Width(path)) << "fewer than 5000 files: the cache stays";
@@ -542,6 +588,11 @@ TEST_F(ValueRequest, StateNotificationsKeepASmallCacheAndUnloadingDropsIt) {
   EXPECT_EQ(2, Width(path)) << "after unloading the file is read again";
   EXPECT_EQ(4, Ask(path, 4).Int());
 }
+
+#ifndef _WIN32
+// Linux: 8-bit names are the file's bytes (UTF-8 or not), UTF-16 names are checked for
+// unpaired surrogates. (Windows converts 8-bit names through the ANSI code page and passes
+// UTF-16 names unchanged; see the Windows tests above.)
 
 TEST_F(ValueRequest, NarrowAndWideEntryPointsAgree) {
   TRgbPicture picture = QuarterAzurePicture();
@@ -592,6 +643,8 @@ TEST_F(ValueRequest, LoneSurrogateInAPathIsHarmless) {
   EXPECT_EQ(-3, Ask8(invalid, 3).rc);
 }
 
+#endif
+
 TEST_F(ValueRequest, ConcurrentRequestsNotificationsAndUnloading) {
   std::vector<std::string> paths;
   for (int i = 0; i < 4; ++i) {
@@ -635,19 +688,20 @@ TEST(PluginLifetime, LoadUnloadAndLoadAgain) {
             tw::test::RgbTiff(PlainPicture(3, 2, {1, 2, 3})).size());
         const std::u16string widePath = tw::Utf8ToUtf16(path);
         for (int cycle = 0; cycle < 2; ++cycle) {
-          void* handle = dlopen(TW_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+          std::string error;
+          void* handle = tw::test::LoadLibraryFile(TW_PLUGIN_PATH, error);
           if (handle == nullptr) std::_Exit(10);
-          auto getValue =
-              reinterpret_cast<TPluginLibrary::GetValueWFn>(dlsym(handle, "ContentGetValueW"));
+          auto getValue = reinterpret_cast<TPluginLibrary::GetValueWFn>(
+              tw::test::LibrarySymbol(handle, "ContentGetValueW"));
           auto unloading = reinterpret_cast<TPluginLibrary::PluginUnloadingFn>(
-              dlsym(handle, "ContentPluginUnloading"));
+              tw::test::LibrarySymbol(handle, "ContentPluginUnloading"));
           if (getValue == nullptr || unloading == nullptr) std::_Exit(11);
           char buffer[64];
           getValue(widePath.c_str(), 3, 0, buffer, sizeof buffer, 0);
           unloading();
           getValue(widePath.c_str(), 3, 0, buffer, sizeof buffer, 0);
           getValue(u"/nonexistent/a.tif", 3, 0, buffer, sizeof buffer, 0);
-          if (cycle == 0 && dlclose(handle) != 0) std::_Exit(14);
+          if (cycle == 0 && !tw::test::FreeLibraryFile(handle)) std::_Exit(14);
         }
         std::remove(path.c_str());
         std::exit(0);

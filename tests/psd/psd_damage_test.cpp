@@ -69,6 +69,9 @@ TEST(PSDDamage, CorruptedBytesAtEveryOffset) {
   }
 }
 
+constexpr const char* kHeader =
+    "damaged: PSD: the header's version, channels, size, depth or mode is out of range";
+
 TEST(PSDDamage, AbsurdDimensionsAreRefusedWithoutAllocating) {
   struct TCase {
     const char* what;
@@ -76,14 +79,17 @@ TEST(PSDDamage, AbsurdDimensionsAreRefusedWithoutAllocating) {
     int depth;
     int compression;
     bool sizeInRange;  // the parameters still answer; only the decode is refused
+    const char* failure;  // the check that refuses the decode
   } cases[] = {
-      {"raw, 2^31-1 square", 0x7FFFFFFF, 0x7FFFFFFF, 8, 0, false},
-      {"packbits, 2^31-1 square", 0x7FFFFFFF, 0x7FFFFFFF, 8, 1, false},
-      {"packbits, one very wide row", 1, 0x7FFFFFFF, 16, 1, false},
-      {"raw, width above int", 2, 0x80000000u, 8, 0, false},
-      {"packbits, height above int", 0xFFFFFFFFu, 2, 8, 1, false},
-      {"packbits, 30000 square", 30000, 30000, 8, 1, true},
-      {"raw, 30000 square", 30000, 30000, 8, 0, true},
+      {"raw, 2^31-1 square", 0x7FFFFFFF, 0x7FFFFFFF, 8, 0, false, kHeader},
+      {"packbits, 2^31-1 square", 0x7FFFFFFF, 0x7FFFFFFF, 8, 1, false, kHeader},
+      {"packbits, one very wide row", 1, 0x7FFFFFFF, 16, 1, false, kHeader},
+      {"raw, width above int", 2, 0x80000000u, 8, 0, false, kHeader},
+      {"packbits, height above int", 0xFFFFFFFFu, 2, 8, 1, false, kHeader},
+      {"packbits, 30000 square", 30000, 30000, 8, 1, true,
+       "damaged: PSD: the RLE row counts run past the file"},
+      {"raw, 30000 square", 30000, 30000, 8, 0, true,
+       "too large for its data: PSD: the image data cannot fill the picture"},
   };
   for (const TCase& c : cases) {
     TBigEndianWriter data;
@@ -92,6 +98,7 @@ TEST(PSDDamage, AbsurdDimensionsAreRefusedWithoutAllocating) {
         TPSDBuilder(3, c.height, c.width, c.depth, 3).MergedBytes(data.bytes).Build();
     const TPSDReadResult read = ReadPSD(file, {.prefill = 7});
     EXPECT_TRUE(read.aborted) << c.what;
+    EXPECT_EQ(read.failure.Text(), c.failure) << c.what;
     EXPECT_EQ(read.bitmap->Width(), 3) << c.what;  // untouched
     const TPSDReadResult params = ReadPSD(file, {.bitmap = false, .layerList = false});
     EXPECT_EQ(params.aborted, !c.sizeInRange) << c.what;
@@ -109,6 +116,7 @@ TEST(PSDDamage, PackBitsRowCountsBeyondTheDataAreRefusedWithoutAllocating) {
   const TBytes file = TPSDBuilder(3, kSide, kSide, 8, 3).MergedBytes(data.bytes).Build();
   const TPSDReadResult read = ReadPSD(file, {.prefill = 7});
   EXPECT_TRUE(read.aborted);
+  EXPECT_EQ(read.failure.Text(), "too large for its data: PSD: the image data cannot fill the picture");
   EXPECT_EQ(read.bitmap->Width(), 3);  // untouched
 }
 
@@ -118,6 +126,7 @@ TEST(PSDDamage, RawMergedDataCutShortIsRefused) {
   file.pop_back();
   const TPSDReadResult read = ReadPSD(file);
   EXPECT_TRUE(read.aborted);
+  EXPECT_EQ(read.failure.Reason(), TFailure::fTooLarge) << read.failure.Text();
   EXPECT_TRUE(read.bitmap->IsEmpty());
 }
 

@@ -12,7 +12,7 @@ TPSDReadResult ReadPSD(const TBytes& file, const TPSDReadOptions& options) {
   if (result.bitmap && options.prefill >= 0 && result.bitmap->Allocate(3, 3, pf24RGB))
     result.bitmap->Fill(static_cast<uint8_t>(options.prefill));
   TImgMemStream stream = TImgMemStream::View(file);
-  TProgressRec progress(result.aborted);
+  TProgressRec progress(result.aborted, &result.failure);
   if (options.progress) {
     progress.fOnProgress = [list = options.progress](TImageIO*, int percent) {
       list->push_back(percent);

@@ -27,6 +27,7 @@ struct TPSDReadResult {
   std::unique_ptr<TImgBitmap> bitmap;
   std::vector<std::unique_ptr<TImgLayer>> layers;
   bool aborted = false;
+  TFailureStatus failure;  // why the read gave up
   int64_t endPosition = 0;
 };
 

@@ -1,7 +1,8 @@
-// The plugin as a host sees it: Tintwell.wdx loaded with dlopen and its seven entry points.
+// The plugin as a host sees it: the library loaded by the system's loader and its seven
+// entry points.
 #pragma once
 
-#include <dlfcn.h>
+#include "support/library_loader.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,17 +11,18 @@ namespace tw::test {
 
 class TPluginLibrary {
  public:
-  using GetDetectStringFn = void (*)(char*, int);
-  using GetSupportedFieldFn = int (*)(int, char*, char*, int);
-  using GetValueWFn = int (*)(const char16_t*, int, int, void*, int, int);
-  using GetValueFn = int (*)(const char*, int, int, void*, int, int);
-  using PluginUnloadingFn = void (*)();
-  using SendStateInformationWFn = void (*)(int, const char16_t*);
-  using SendStateInformationFn = void (*)(int, const char*);
+  using GetDetectStringFn = void(TW_PLUGIN_CALL*)(char*, int);
+  using GetSupportedFieldFn = int(TW_PLUGIN_CALL*)(int, char*, char*, int);
+  using GetValueWFn = int(TW_PLUGIN_CALL*)(const char16_t*, int, int, void*, int, int);
+  using GetValueFn = int(TW_PLUGIN_CALL*)(const char*, int, int, void*, int, int);
+  using PluginUnloadingFn = void(TW_PLUGIN_CALL*)();
+  using SendStateInformationWFn = void(TW_PLUGIN_CALL*)(int, const char16_t*);
+  using SendStateInformationFn = void(TW_PLUGIN_CALL*)(int, const char*);
 
-  explicit TPluginLibrary(const std::string& path = TW_PLUGIN_PATH)
-      : fHandle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-    if (fHandle == nullptr) throw std::runtime_error(std::string("dlopen: ") + dlerror());
+  explicit TPluginLibrary(const std::string& path = TW_PLUGIN_PATH) {
+    std::string error;
+    fHandle = LoadLibraryFile(path, error);
+    if (fHandle == nullptr) throw std::runtime_error("cannot load " + path + ": " + error);
     GetDetectString = Resolve<GetDetectStringFn>("ContentGetDetectString");
     GetSupportedField = Resolve<GetSupportedFieldFn>("ContentGetSupportedField");
     GetValueW = Resolve<GetValueWFn>("ContentGetValueW");
@@ -29,7 +31,7 @@ class TPluginLibrary {
     SendStateInformationW = Resolve<SendStateInformationWFn>("ContentSendStateInformationW");
     SendStateInformation = Resolve<SendStateInformationFn>("ContentSendStateInformation");
   }
-  ~TPluginLibrary() { dlclose(fHandle); }
+  ~TPluginLibrary() { FreeLibraryFile(fHandle); }
   TPluginLibrary(const TPluginLibrary&) = delete;
   TPluginLibrary& operator=(const TPluginLibrary&) = delete;
 
@@ -44,12 +46,12 @@ class TPluginLibrary {
  private:
   template <typename Fn>
   Fn Resolve(const char* name) {
-    void* symbol = dlsym(fHandle, name);
+    void* symbol = LibrarySymbol(fHandle, name);
     if (symbol == nullptr) throw std::runtime_error(std::string("missing export ") + name);
     return reinterpret_cast<Fn>(symbol);
   }
 
-  void* fHandle;
+  void* fHandle = nullptr;
 };
 
 }  // namespace tw::test

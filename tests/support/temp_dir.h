@@ -22,4 +22,8 @@ class TTempDir {
   std::filesystem::path fPath;
 };
 
+// A new empty directory under the system's temporary directory, named after stem, the process
+// and a counter; the caller removes it.
+std::filesystem::path MakeUniqueTempDir(const std::string& stem);
+
 }  // namespace tw::test

@@ -27,14 +27,18 @@ TEST_P(PixDamageTest, DamagedDataNeverEscapesItsBuffers) {
       if (!read.Aborted) {
         EXPECT_GT(read.Bitmap->Width(), 0);
       }
+      EXPECT_TRUE(!read.Aborted || read.Failure.Failed())
+          << "flipped at " << start << ": every refusal names its reason";
     } catch (const ETIFFDeflateError&) {
     }
     ++reads;
   }
   for (size_t length = file.size() / 5; length < file.size(); length += file.size() / 5) {
     try {
-      (void)ReadPixBytes(
+      const TPixRead read = ReadPixBytes(
           std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length)));
+      EXPECT_TRUE(!read.Aborted || read.Failure.Failed())
+          << "cut at " << length << ": every refusal names its reason";
     } catch (const ETIFFDeflateError&) {
     }
     ++reads;

@@ -345,6 +345,7 @@ TEST(PixStrips, ShortEmptyAndMissingData) {
   // A compression without a decoder: refused before a picture of zeros is made.
   const TPixRead unknown = ReadPixBytes(Build(Image(2, 1, 8, 1, 1, {9, 9}, 32809)));
   EXPECT_TRUE(unknown.Aborted);
+  EXPECT_EQ(unknown.Failure.Text(), "unsupported: TIFF: compression 32809 is not read");
   EXPECT_EQ(Gray(unknown), TBytes{});
 
   // No strip offsets at all: refused.

@@ -29,6 +29,7 @@ inline std::vector<uint8_t> ReadPixFile(const std::string& path) {
 
 struct TPixRead {
   bool Aborted = false;
+  TFailureStatus Failure;  // why the read gave up
   std::unique_ptr<TImgBitmap> Bitmap = std::make_unique<TImgBitmap>(locMemory);
   std::unique_ptr<TImgMask> Mask;
   std::unique_ptr<TIOParamsVals> Params = std::make_unique<TIOParamsVals>();
@@ -67,7 +68,7 @@ TPixRead ReadPixBytes(const std::vector<uint8_t>& bytes, const TPixOptions& pix,
   prepare(*result.Params);
   TImgMemStream stream(bytes);
   bool aborting = false;
-  TProgressRec progress(aborting);
+  TProgressRec progress(aborting, &result.Failure);
   TTIFFReadOptions options;
   options.ParamsOnly = false;
   options.RelativeOffsets = true;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/tintwell/host_system.h"
+
 namespace fs = std::filesystem;
 
 namespace tw::host {
@@ -17,17 +19,19 @@ std::string Upper(std::string text) {
 
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
-  const fs::path absolute = fs::absolute(path, ec);
-  return ec ? path : absolute.lexically_normal().string();
+  const fs::path absolute = fs::absolute(PathFromUtf8(path), ec);
+  return ec ? path : Utf8FromPath(absolute.lexically_normal());
 }
 
 std::string JoinDisplay(const std::string& directory, const std::string& name) {
-  if (directory.empty() || directory.back() == '/') return directory + name;
-  return directory + "/" + name;
+  constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
+  if (directory.empty() || directory.back() == '/' || directory.back() == kSeparator)
+    return directory + name;
+  return directory + kSeparator + name;
 }
 
 void AddFile(std::vector<TDirectoryGroup>& groups, TFileEntry entry) {
-  const std::string directory = fs::path(entry.absolute).parent_path().string();
+  const std::string directory = Utf8FromPath(PathFromUtf8(entry.absolute).parent_path());
   if (groups.empty() || groups.back().directory != directory)
     groups.push_back(TDirectoryGroup{directory, {}});
   groups.back().files.push_back(std::move(entry));
@@ -38,8 +42,9 @@ void AddDirectory(std::vector<TDirectoryGroup>& groups, const std::string& displ
                   std::vector<std::string>& errors) {
   std::error_code ec;
   std::vector<std::string> names;
-  for (fs::directory_iterator it(display, ec), end; !ec && it != end; it.increment(ec))
-    names.push_back(it->path().filename().string());
+  for (fs::directory_iterator it(PathFromUtf8(display), ec), end; !ec && it != end;
+       it.increment(ec))
+    names.push_back(Utf8FromPath(it->path().filename()));
   if (ec) {
     errors.push_back("cannot read directory " + display + ": " + ec.message());
     return;
@@ -52,10 +57,10 @@ void AddDirectory(std::vector<TDirectoryGroup>& groups, const std::string& displ
   std::vector<std::string> subdirectories;
   for (const std::string& name : names) {
     const std::string path = JoinDisplay(display, name);
-    const fs::file_status status = fs::status(path, ec);  // links followed, as for files
+    const fs::file_status status = fs::status(PathFromUtf8(path), ec);  // links followed
     if (fs::is_directory(status)) {
       // Linked directories are not entered: they could lead back up the tree.
-      if (options.recursive && !fs::is_symlink(fs::symlink_status(path, ec)))
+      if (options.recursive && !fs::is_symlink(fs::symlink_status(PathFromUtf8(path), ec)))
         subdirectories.push_back(path);
       continue;
     }
@@ -100,7 +105,7 @@ std::vector<TDirectoryGroup> CollectFiles(const std::vector<std::string>& inputs
   std::vector<TDirectoryGroup> groups;
   for (const std::string& input : inputs) {
     std::error_code ec;
-    const fs::file_status status = fs::status(input, ec);
+    const fs::file_status status = fs::status(PathFromUtf8(input), ec);
     if (fs::is_directory(status)) {
       AddDirectory(groups, input, filter, options, errors);
       continue;

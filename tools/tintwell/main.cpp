@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf.h"
 #include "tools/tintwell/cache_commands.h"
 #include "tools/tintwell/field_selection.h"
 #include "tools/tintwell/file_list.h"
+#include "tools/tintwell/host_system.h"
 #include "tools/tintwell/options.h"
 #include "tools/tintwell/output.h"
 #include "tools/tintwell/plugin_library.h"
 #include "tools/tintwell/progress_bar.h"
 #include "tools/tintwell/query.h"
+#include "tools/tintwell/why.h"
 
 namespace {
 
@@ -93,16 +96,18 @@ int Run(const TOptions& options) {
         ReportError("the plugin wrote past the value buffer for " + file.display);
         if (status == kExitOk) status = kExitPluginFault;
       }
+      if (options.why)
+        WriteWhy(std::cout, file.display, *columns,
+                 EmptyFieldReasons(file.absolute, *columns, answer.values));
       rows.push_back(TOutputRow{file.display, std::move(answer.values)});
     }
-  WriteRows(std::cout, options.format, *columns, rows);
+  if (!options.why) WriteRows(std::cout, options.format, *columns, rows);
   std::cout.flush();
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, const char* const* argv) {
+  PrepareStandardStreams();
   std::string error;
   const std::optional<TOptions> options = ParseOptions(argc, argv, error);
   if (!options) {
@@ -128,3 +133,27 @@ int main(int argc, char** argv) {
     return kExitError;
   }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+
+// Windows hands the command line over as UTF-16; the host works in UTF-8 and writes UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    const std::wstring wide(argv[i]);
+    arguments.push_back(tw::Utf16ToUtf8(std::u16string(wide.begin(), wide.end())));
+  }
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  return RunProgram(argc, pointers.data());
+}
+
+#else
+
+int main(int argc, char** argv) {
+  return RunProgram(argc, argv);
+}
+
+#endif

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "tools/tintwell/host_system.h"
+
 namespace tw::host {
 namespace {
 
@@ -69,6 +71,8 @@ std::optional<TOptions> ParseOptions(int argc, const char* const argv[], std::st
       options.recursive = true;
     } else if (name == "-a" || name == "--all") {
       options.allFiles = true;
+    } else if (name == "--why") {
+      options.why = true;
     } else if (name == "--list-fields") {
       options.listFields = true;
     } else if (name == "--cache-info") {
@@ -115,6 +119,7 @@ std::optional<TOptions> ParseOptions(int argc, const char* const argv[], std::st
 }
 
 std::string UsageText(const std::string& program) {
+  const std::string plugin = PluginFileName();
   return "Usage: " + program + R"( [OPTIONS] FILE|DIRECTORY...
 
 Shows the image information fields of the Tintwell content plugin for each file,
@@ -124,8 +129,8 @@ Directories are listed (sorted, one level) and the entries whose extension the
 plugin serves are shown; files named on the command line are always asked.
 
 Options:
-  --plugin PATH      the plugin to load (default: Tintwell.wdx next to this
-                     program, then ../lib/tintwell/Tintwell.wdx)
+  --plugin PATH      the plugin to load (default: )" + plugin + R"( next to this
+                     program, then ../lib/tintwell/)" + plugin + R"()
   -f, --fields LIST  comma-separated field names or indexes to show (default: all)
   --table            aligned table (default)
   --tsv              tab-separated values with a header line
@@ -134,6 +139,7 @@ Options:
   -j, --threads N    ask from N threads at once (output stays in input order)
   -r, --recursive    descend into subdirectories
   -a, --all          show every directory entry, not only the plugin's extensions
+  --why              for each file, each empty field and why it is empty
   --list-fields      print the plugin's field table and exit
   --cache-info       print where the persistent field cache is, its rows and size
   --forget [PATH...] remove the cached rows of these files and of everything under

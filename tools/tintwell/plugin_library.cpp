@@ -1,12 +1,10 @@
 #include "tools/tintwell/plugin_library.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <array>
-#include <climits>
 #include <cstring>
 #include <filesystem>
+
+#include "tools/tintwell/host_system.h"
 
 namespace tw::host {
 namespace {
@@ -17,8 +15,7 @@ constexpr int kMaxFields = 1000;
 
 template <typename T>
 bool Lookup(void* handle, const char* name, T& function, std::string& error) {
-  dlerror();
-  void* symbol = dlsym(handle, name);
+  void* symbol = LibrarySymbol(handle, name);
   if (symbol == nullptr) {
     error = std::string("the plugin does not export ") + name;
     return false;
@@ -30,14 +27,14 @@ bool Lookup(void* handle, const char* name, T& function, std::string& error) {
 }  // namespace
 
 std::unique_ptr<TPluginLibrary> TPluginLibrary::Open(const std::string& path, std::string& error) {
-  if (!std::filesystem::exists(path)) {
+  if (!std::filesystem::exists(PathFromUtf8(path))) {
     error = "plugin not found: " + path;
     return nullptr;
   }
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string reason;
+  void* handle = OpenLibrary(path, reason);
   if (handle == nullptr) {
-    const char* reason = dlerror();
-    error = "cannot load plugin " + path + ": " + (reason != nullptr ? reason : "unknown error");
+    error = "cannot load plugin " + path + ": " + reason;
     return nullptr;
   }
   std::unique_ptr<TPluginLibrary> library(new TPluginLibrary(path, handle));
@@ -51,7 +48,7 @@ std::unique_ptr<TPluginLibrary> TPluginLibrary::Open(const std::string& path, st
 
 TPluginLibrary::~TPluginLibrary() {
   if (fUnloading != nullptr) fUnloading();
-  dlclose(fHandle);
+  CloseLibrary(fHandle);
 }
 
 bool TPluginLibrary::Resolve(std::string& error) {
@@ -83,14 +80,10 @@ std::string TPluginLibrary::DetectString() const {
 }
 
 std::vector<std::string> DefaultPluginPaths() {
-  std::array<char, PATH_MAX> self{};
-  const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
-  if (length <= 0) return {"Tintwell.wdx"};
-  const std::filesystem::path dir =
-      std::filesystem::path(std::string(self.data(), static_cast<std::size_t>(length)))
-          .parent_path();
-  return {(dir / "Tintwell.wdx").string(),
-          (dir / ".." / "lib" / "tintwell" / "Tintwell.wdx").lexically_normal().string()};
+  const std::filesystem::path dir = ProgramFolder();
+  if (dir.empty()) return {PluginFileName()};
+  return {Utf8FromPath(dir / PluginFileName()),
+          Utf8FromPath((dir / ".." / "lib" / "tintwell" / PluginFileName()).lexically_normal())};
 }
 
 }  // namespace tw::host

@@ -1,5 +1,6 @@
-// The content plugin as a file manager sees it: a shared object opened with dlopen, its seven
-// exports resolved by name, its field table read through ContentGetSupportedField.
+// The content plugin as a file manager sees it: a library loaded by the system's loader
+// (host_system.h), its seven exports resolved by name, its field table read through
+// ContentGetSupportedField.
 #pragma once
 
 #include <memory>
@@ -27,15 +28,23 @@ inline constexpr int kFtFieldEmpty = -3;
 inline constexpr int kFlagDelayIfSlow = 1;
 inline constexpr int kStateNewDirectory = 1;
 
+// The plugin's functions use the host interface's stdcall convention, which only 32-bit
+// Windows tells apart.
+#if defined(_WIN32) && !defined(_WIN64)
+#define TW_PLUGIN_CALL __stdcall
+#else
+#define TW_PLUGIN_CALL
+#endif
+
 class TPluginLibrary {
  public:
-  using TGetDetectString = void (*)(char*, int);
-  using TGetSupportedField = int (*)(int, char*, char*, int);
-  using TGetValue = int (*)(const char*, int, int, void*, int, int);
-  using TGetValueW = int (*)(const char16_t*, int, int, void*, int, int);
-  using TSendState = void (*)(int, const char*);
-  using TSendStateW = void (*)(int, const char16_t*);
-  using TUnloading = void (*)();
+  using TGetDetectString = void(TW_PLUGIN_CALL*)(char*, int);
+  using TGetSupportedField = int(TW_PLUGIN_CALL*)(int, char*, char*, int);
+  using TGetValue = int(TW_PLUGIN_CALL*)(const char*, int, int, void*, int, int);
+  using TGetValueW = int(TW_PLUGIN_CALL*)(const char16_t*, int, int, void*, int, int);
+  using TSendState = void(TW_PLUGIN_CALL*)(int, const char*);
+  using TSendStateW = void(TW_PLUGIN_CALL*)(int, const char16_t*);
+  using TUnloading = void(TW_PLUGIN_CALL*)();
 
   // Opens the shared object and resolves every export; on failure returns nullptr and puts
   // the reason into error.
@@ -62,7 +71,7 @@ class TPluginLibrary {
   void ReadFields();
 
   std::string fPath;
-  void* fHandle;  // owned: dlclose in the destructor
+  void* fHandle;  // owned: closed in the destructor
   TGetDetectString fGetDetectString = nullptr;
   TGetSupportedField fGetSupportedField = nullptr;
   TGetValue fGetValue = nullptr;
@@ -73,8 +82,8 @@ class TPluginLibrary {
   std::vector<TFieldInfo> fFields;
 };
 
-// Where the plugin is looked for when no path is given: next to the program, then in
-// ../lib/tintwell/ relative to it.
+// Where the plugin (PluginFileName()) is looked for when no path is given: next to the
+// program, then in ../lib/tintwell/ relative to it.
 std::vector<std::string> DefaultPluginPaths();
 
 }  // namespace tw::host

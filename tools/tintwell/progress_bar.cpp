@@ -1,9 +1,9 @@
 #include "tools/tintwell/progress_bar.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
+
+#include "tools/tintwell/host_system.h"
 
 namespace tw::host {
 namespace {
@@ -14,7 +14,7 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 }  // namespace
 
 TProgressBar::TProgressBar(std::size_t total, std::size_t minFiles)
-    : fTotal(total), fEnabled(total >= minFiles && isatty(STDERR_FILENO) == 1) {
+    : fTotal(total), fEnabled(total >= minFiles && StandardErrorIsTerminal()) {
   if (fEnabled) Draw();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "colourspace/convert_color.h"
@@ -48,7 +49,7 @@ void AssembleRows(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProgressRe
   if (form == TTIFFRowForm::Unsupported || rows <= 0 || width <= 0) return;
   const int64_t rowBytes = TIFFRowBytes(vars, width);
   if (!ValidRowBytes(rowBytes)) {
-    progress.Abort();
+    progress.Fail(TFailure::fTooLarge, "TIFF: a row is longer than a row may be");
     return;
   }
 
@@ -62,7 +63,8 @@ void AssembleRows(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProgressRe
 
   for (int r = 0; r < rows && startRow + r < bitmap.Height(); ++r) {
     if (!decoder.DecodeRow()) {
-      progress.Abort();
+      progress.Fail(TFailure::fDamaged, "TIFF: the data of row " + std::to_string(startRow + r) +
+                                            " cannot be decoded");
       break;
     }
     if (decoder.Exhausted()) break;  // the strip's data ends here; its later rows stay as they are
@@ -130,7 +132,7 @@ void AssemblePlanarRows(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProg
   if (used == 3 ? format != pf24RGB : (format != pf24RGB && format != pfCMYK)) return;
   const int64_t rowBytes = TIFFRowBytes(vars, width);
   if (!ValidRowBytes(rowBytes)) {
-    progress.Abort();
+    progress.Fail(TFailure::fTooLarge, "TIFF: a row is longer than a row may be");
     return;
   }
 
@@ -145,7 +147,8 @@ void AssemblePlanarRows(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProg
     bool exhausted = false;
     for (auto& plane : planes) {
       if (!plane->DecodeRow()) {
-        progress.Abort();
+        progress.Fail(TFailure::fDamaged, "TIFF: the data of row " +
+                                              std::to_string(startRow + r) + " cannot be decoded");
         return;
       }
       exhausted |= plane->Exhausted();

@@ -1,5 +1,6 @@
 // The pixel stage of the TIFF reader: alpha mask, bitmap, then strips, tiles or JPEG data.
 #include <memory>
+#include <string>
 
 #include "formats/tiff/assembly/data_justification.h"
 #include "formats/tiff/assembly/strip_reader.h"
@@ -90,11 +91,20 @@ bool AllocateBitmap(TTIFFVars& vars, TImgBitmap& bitmap, TIOParamsVals& params, 
   return true;
 }
 
+// Gives up a picture that HasPixelDecoder or the data check refused, naming which.
+void FailUndecodable(const TTIFFVars& vars, TProgressRec& progress) {
+  if (!HasPixelDecoder(vars))
+    progress.Fail(TFailure::fUnsupported,
+                  "TIFF: compression " + std::to_string(vars.Compression) + " is not read");
+  else
+    progress.Fail(TFailure::fTooLarge, "TIFF: the strip data cannot justify the picture");
+}
+
 void DecodeLayout(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitmap,
                   TProgressRec& progress) {
   if (vars.TileWidth <= 0 && vars.TileLength <= 0) {
     if (vars.StripOffsets.empty())
-      progress.Abort();
+      progress.Fail(TFailure::fDamaged, "TIFF: the image has no strip offsets");
     else
       ReadStrips(directory, vars, bitmap, progress);
     return;
@@ -127,14 +137,14 @@ void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap
   vars.RefParams = &params;
   if (isThumbnail && (vars.ImageWidth > kThumbnailLimit || vars.ImageHeight > kThumbnailLimit)) {
     ChooseAlphaMask(vars, alphaChannel);
-    progress.Abort();
+    progress.Fail(TFailure::fTooLarge, "TIFF: the thumbnail is larger than a thumbnail may be");
     return;
   }
   // A picture without a decoder, or one its data cannot produce, is refused before anything
   // is allocated.
   if (!HasPixelDecoder(vars) || !TIFFDataJustifiesPicture(directory, vars)) {
     ChooseAlphaMask(vars, alphaChannel);
-    progress.Abort();
+    FailUndecodable(vars, progress);
     return;
   }
   if (const TImgPixelFormat streamed = StartsRowSink(vars, params, isThumbnail);
@@ -153,12 +163,17 @@ void DecodeTIFFImage(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap
   } else {
     if (vars.ImageWidth <= 0 || vars.ImageHeight <= 0 ||
         !AllocateBitmap(vars, bitmap, params, isThumbnail)) {
-      progress.Abort();
+      if (vars.ImageWidth <= 0 || vars.ImageHeight <= 0)
+        progress.Fail(TFailure::fDamaged, "TIFF: the picture has no width or height");
+      else
+        progress.Fail(TFailure::fOutOfMemory, "TIFF: no memory for the picture");
       return;
     }
     AllocateAlphaMask(vars);
     DecodeLayout(directory, vars, bitmap, progress);
   }
+  // The mask goes to the caller, who may keep it after this decode's budget is gone.
+  if (vars.AlphaChannel != nullptr) vars.AlphaChannel->ReleaseBudget();
 
   if (params.TIFF_EnableAdjustOrientation() && vars.Orientation != 1) {
     TransformByOrientation(bitmap, vars.Orientation);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "formats/tiff/assembly/assemble_rows.h"
@@ -106,7 +107,8 @@ void ReadChunkyStrips(const TIFFDirectory& directory, TTIFFVars& vars, TStripPla
       ReadStripByRows(directory, vars, place, progress, offset, byteCount, rowBytes);
     } else {
       if (!blocks.Read(offset, byteCount, data)) {
-        progress.Abort();
+        progress.Fail(TFailure::fOutOfMemory,
+                      "TIFF: no room in the memory budget for strip " + std::to_string(i));
         break;
       }
       place.BeginStrip();
@@ -140,7 +142,8 @@ void ReadPlanarStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitma
       const size_t index = k + s * stripsPerPlane;
       if (!readers[s].Read(vars.StripOffsets[index], TIFFStripByteCount(vars, index, rowBytes),
                            buffers[s])) {
-        progress.Abort();
+        progress.Fail(TFailure::fOutOfMemory,
+                      "TIFF: no room in the memory budget for strip " + std::to_string(index));
         return;
       }
       strip.datas[s] = buffers[s].data();
@@ -208,7 +211,7 @@ void StreamStrips(const TIFFDirectory& directory, TTIFFVars& vars, TRowSink& sin
   TImgBitmap band(locTBitmap);
   band.SetMemoryBudget(TIFFDecodeBudget(vars));
   if (!band.Allocate(vars.ImageWidth, bandRows, format) || band.PixelFormat() != format) {
-    progress.Abort();
+    progress.Fail(TFailure::fOutOfMemory, "TIFF: no memory for a band of rows");
     return;
   }
   const auto rowBytes = static_cast<size_t>(RowBytes(vars.ImageWidth, format));
@@ -223,7 +226,10 @@ void ReadTiles(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitm
                TProgressRec& progress) {
   if (vars.PlanarConfiguration == 2 || vars.TileWidth <= 0 || vars.TileLength <= 0 ||
       directory.Stream == nullptr || vars.ImageWidth <= 0 || vars.ImageHeight <= 0) {
-    progress.Abort();
+    if (vars.PlanarConfiguration == 2)
+      progress.Fail(TFailure::fUnsupported, "TIFF: tiles in separate planes are not read");
+    else
+      progress.Fail(TFailure::fDamaged, "TIFF: the tile layout is not valid");
     return;
   }
   // Tiles on the right and bottom edges are decoded whole and written cut at the bitmap's
@@ -241,12 +247,13 @@ void ReadTiles(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitmap& bitm
   std::vector<uint8_t> data;
   for (size_t i = first; i < vars.TileOffsets.size() && y < vars.ImageHeight; ++i) {
     if (!blocks.Read(vars.TileOffsets[i], TIFFByteCountAt(vars.TileByteCounts, i), data)) {
-      progress.Abort();
+      progress.Fail(TFailure::fOutOfMemory,
+                    "TIFF: no room in the memory budget for tile " + std::to_string(i));
       return;
     }
     const int64_t byteOffset = TIFFTileByteOffset(bitmap.PixelFormat(), static_cast<int>(x));
     if (byteOffset < 0) {
-      progress.Abort();
+      progress.Fail(TFailure::fTooLarge, "TIFF: tile " + std::to_string(i) + " lies past the row");
       return;
     }
     if (!data.empty())

@@ -87,7 +87,10 @@ void ReadOldJpegStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitm
   const int64_t base = directory.Base;
   if (vars.ImageWidth <= 0 || vars.ImageHeight <= 0 ||
       !bitmap.Allocate(vars.ImageWidth, vars.ImageHeight, pf24RGB)) {
-    progress.Abort();
+    if (vars.ImageWidth <= 0 || vars.ImageHeight <= 0)
+      progress.Fail(TFailure::fDamaged, "TIFF: the picture has no width or height");
+    else
+      progress.Fail(TFailure::fOutOfMemory, "TIFF: no memory for the picture");
     return;
   }
   const bool nativePixelFormat = vars.RefParams != nullptr && vars.RefParams->IsNativePixelFormat;
@@ -109,7 +112,7 @@ void ReadOldJpegStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitm
     AppendFrom(stream, base + static_cast<int64_t>(vars.StripOffsets[s]), stripCount, data);
     data.SetPosition(0);
 
-    TProgressRec quiet(*progress.Aborting);
+    TProgressRec quiet(*progress.Aborting, progress.Status);
     TProgressRec& stripProgress = strips == 1 ? progress : quiet;
     TJpegReadOptions options;
     options.RowLimit = rowsPerStrip;
@@ -123,7 +126,7 @@ void ReadOldJpegStrips(const TIFFDirectory& directory, TTIFFVars& vars, TImgBitm
     const int rows =
         ReadJpegStream(data, nullptr, &strip, nativePixelFormat, options, stripProgress, scratch);
     // A strip that broke off late still counts.
-    if (progress.IsAborting() && rows > rowsPerStrip / 2) *progress.Aborting = false;
+    if (progress.IsAborting() && rows > rowsPerStrip / 2) progress.ClearFailure();
     CopyRows(strip, bitmap, static_cast<int>(s) * rowsPerStrip, rowsPerStrip);
     if (progress.fOnProgress)
       progress.Report(static_cast<int>(std::trunc(static_cast<double>(s) / strips * 100)));

@@ -92,7 +92,7 @@ void AssembleJpegStrip(TTIFFVars& vars, TImgBitmap& bitmap, int startRow, TProgr
 
   // Several strips: the JPEG reader reports nothing itself; the strips count instead.
   const bool single = IsSingleBlock(vars);
-  TProgressRec quiet(*progress.Aborting);
+  TProgressRec quiet(*progress.Aborting, progress.Status);
   if (!single) StepTIFFProgress(progress, progress.per2);
   TProgressRec& jpegProgress = single ? progress : quiet;
 

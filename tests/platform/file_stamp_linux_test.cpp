@@ -1,4 +1,6 @@
-// File time stamps as local date numbers, sizes, and the regular-file test.
+// File time stamps as local date numbers, sizes, and the regular-file test. Linux only: it sets
+// the time zone through TZ and makes links and FIFOs (file_stamp_windows_test.cpp sets file
+// times with SetFileTime and checks the FILETIME key).
 #include "platform/file_stamp.h"
 
 #include <fcntl.h>
@@ -12,11 +14,19 @@
 #include <fstream>
 #include <string>
 
+#include "platform/utf.h"
+
 namespace {
 
 using tw::EncodeDateTime;
 using tw::LocalDateTime;
-using tw::ReadFileStamp;
+
+tw::TFileStamp ReadFileStamp(const std::string& path) {
+  return tw::ReadFileStamp(tw::Utf8ToUtf16(path));
+}
+bool IsRegularFile(const std::string& path) {
+  return tw::IsRegularFile(tw::Utf8ToUtf16(path));
+}
 
 // Sets TZ for the lifetime of the guard.
 class TTimeZone {
@@ -113,6 +123,8 @@ TEST(FileStamp, StatOfFilesDirectoriesAndLinks) {
   EXPECT_EQ(1234, stamp.Size);
   EXPECT_EQ(LocalDateTime(times[1]), stamp.DateTime);
   EXPECT_GT(stamp.DateTime, 44000.0);
+  // The time key keeps the nanoseconds the date number rounds away.
+  EXPECT_EQ(1'600'000'000'500'000'000, stamp.TimeKey);
 
   const std::string link = dir.Path("link.tif");
   ASSERT_EQ(0, symlink(file.c_str(), link.c_str()));
@@ -125,22 +137,22 @@ TEST(FileStamp, StatOfFilesDirectoriesAndLinks) {
   const std::string dangling = dir.Path("dangling.tif");
   ASSERT_EQ(0, symlink(dir.Path("nowhere").c_str(), dangling.c_str()));
   EXPECT_FALSE(ReadFileStamp(dangling).Found);
-  EXPECT_FALSE(tw::IsRegularFile(dangling));
+  EXPECT_FALSE(IsRegularFile(dangling));
 
   const std::string folder = dir.Path("folder.tif");
   std::filesystem::create_directory(folder);
   EXPECT_TRUE(ReadFileStamp(folder).Found);
   EXPECT_FALSE(ReadFileStamp(folder).IsRegular);
-  EXPECT_FALSE(tw::IsRegularFile(folder));
+  EXPECT_FALSE(IsRegularFile(folder));
 
   const std::string fifo = dir.Path("pipe.tif");
   ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
   EXPECT_TRUE(ReadFileStamp(fifo).Found);
-  EXPECT_FALSE(tw::IsRegularFile(fifo));
+  EXPECT_FALSE(IsRegularFile(fifo));
 
   EXPECT_FALSE(ReadFileStamp(dir.Path("missing.tif")).Found);
   EXPECT_FALSE(ReadFileStamp("").Found);
-  EXPECT_TRUE(tw::IsRegularFile(file));
+  EXPECT_TRUE(IsRegularFile(file));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The decimal separator comes from the process's current locale.
+// The decimal separator comes from the process's current locale. Linux only: Windows takes it
+// from the user's regional settings (locale_format_windows_test.cpp).
 #include "platform/locale_format.h"
 
 #include <gtest/gtest.h>

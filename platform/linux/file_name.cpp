@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/linux/native_file_name.h"
 #include "platform/utf.h"
 
 namespace tw {
@@ -81,6 +82,15 @@ std::string NativeFileName(std::u16string_view fileName) {
     start = i + 1;
   }
   return bytes;
+}
+
+std::u16string_view BaseFileName(std::u16string_view fileName) {
+  const size_t slash = fileName.find_last_of(u'/');
+  return slash == std::u16string_view::npos ? fileName : fileName.substr(slash + 1);
+}
+
+std::u16string FileNameKey(std::u16string_view fileName) {
+  return std::u16string(fileName);
 }
 
 }  // namespace tw

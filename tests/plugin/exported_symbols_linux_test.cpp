@@ -1,4 +1,5 @@
 // The shared object exports the seven entry points of the host interface and nothing else.
+// (Linux only: it reads the ELF file; pe_exports_test.cpp reads the Windows DLLs.)
 #include <elf.h>
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // `cmake --install` of this build tree into a temporary prefix: the plugin, the host and the
 // README land in their places, and the installed host finds the installed plugin by itself,
-// also after the whole tree was moved elsewhere.
+// also after the whole tree was moved elsewhere. Linux only: it runs the build machine's
+// cmake, which a Windows test program under Wine cannot start; the Windows layout is the
+// archive scripts/windows writes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
