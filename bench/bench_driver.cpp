@@ -12,6 +12,11 @@
 //                                        all thirteen fields of every file, answered from the
 //                                        cache after one untimed pass that fills it; one
 //                                        result line per timed pass
+//   tw_bench_driver PLUGIN visit LIST [PASSES]
+//                                        all thirteen fields of every file as a file manager
+//                                        showing a folder asks them, timed pass by pass: the
+//                                        first finds what this process has not seen, later
+//                                        ones are answered from memory
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -142,12 +147,29 @@ int Cached(GetValueWFn getValue, const std::vector<std::u16string>& paths, int p
   return same ? 0 : 1;
 }
 
+int Visit(GetValueWFn getValue, const std::vector<std::u16string>& paths, int passes) {
+  alignas(8) char buffer[kMaxLen];
+  for (int pass = 0; pass < passes; ++pass) {
+    long long answered = 0;
+    const tw::bench::TStopwatch clock;
+    for (const std::u16string& path : paths)
+      for (int field = 0; field < 13; ++field)
+        if (getValue(path.c_str(), field, 0, buffer, kMaxLen, 0) > 0) ++answered;
+    const double seconds = clock.Seconds();
+    tw::bench::PrintResult(seconds, static_cast<long long>(paths.size()) * 13,
+                           "\"pass\": " + std::to_string(pass) +
+                               ", \"answered\": " + std::to_string(answered));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
     std::fprintf(stderr,
-                 "usage: %s PLUGIN colour|fields|params|params-all|cached FILE_OR_LIST [PASSES]\n",
+                 "usage: %s PLUGIN colour|fields|params|params-all|cached|visit FILE_OR_LIST "
+                 "[PASSES]\n",
                  argv[0]);
     return 2;
   }
@@ -164,11 +186,14 @@ int main(int argc, char** argv) {
     rc = Colour(getValue, argv[3]);
   } else if (mode == "fields") {
     rc = Fields(getValue, argv[3]);
-  } else if (mode == "params" || mode == "params-all" || mode == "cached") {
+  } else if (mode == "params" || mode == "params-all" || mode == "cached" || mode == "visit") {
     const std::vector<std::u16string> paths = WidePaths(tw::bench::ReadPathList(argv[3]));
     const int passes = argc == 5 ? std::max(1, std::atoi(argv[4])) : 1;
-    rc = mode == "cached" ? Cached(getValue, paths, passes)
-                          : Params(getValue, paths, mode == "params-all");
+    if (mode == "visit")
+      rc = Visit(getValue, paths, passes);
+    else
+      rc = mode == "cached" ? Cached(getValue, paths, passes)
+                            : Params(getValue, paths, mode == "params-all");
   }
   // The library stays loaded: unloading at exit is the host's business, not measured here.
   return rc;

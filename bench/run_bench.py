@@ -30,9 +30,9 @@ class BenchError(Exception):
     pass
 
 
-def run_json(cmd):
+def run_json(cmd, env=None):
     """Runs a program that prints JSON lines; returns the parsed lines."""
-    proc = subprocess.run(cmd, capture_output=True, text=True)
+    proc = subprocess.run(cmd, capture_output=True, text=True, env=env)
     if proc.returncode != 0:
         raise BenchError("%s failed (%d): %s" % (" ".join(cmd), proc.returncode,
                                                  proc.stderr.strip()[-500:]))
@@ -315,6 +315,49 @@ def measure_hostile(args, tools, files, table):
                   memory / HOSTILE_MEMORY_MB, 1.0, unit="MB")
 
 
+def make_persist_files(args, inputs):
+    """args.persist_files copies of the benchmark's photo under distinct names, one folder."""
+    target = os.path.join(args.work, "persist-%d-%dx%d" % (args.persist_files, args.width,
+                                                          args.height))
+    listing = target + ".list"
+    if not os.path.exists(listing):
+        os.makedirs(target, exist_ok=True)
+        paths = []
+        for i in range(args.persist_files):
+            path = os.path.join(target, "photo-%04d.jpg" % i)
+            shutil.copyfile(inputs.path("photo.jpg"), path)
+            paths.append(path)
+        with open(listing + ".tmp", "w") as out:
+            out.write("\n".join(paths) + "\n")
+        os.replace(listing + ".tmp", listing)
+    return listing
+
+
+def measure_persistent(args, tools, listing, table):
+    """A folder visited with all thirteen columns: the first visit, the second in a new process
+    (answered from the database), the same answered from memory in that process, and a first
+    visit with the persistent cache off."""
+    cache_dir = os.path.join(args.work, "persist-cache")
+    shutil.rmtree(cache_dir, ignore_errors=True)
+    persistent = dict(os.environ, TINTWELL_CACHE_DIR=cache_dir)
+    persistent.pop("TINTWELL_CACHE", None)
+    memory_only = dict(os.environ, TINTWELL_CACHE="off")
+    visit = [tools.program("tw_bench_driver"), tools.plugin, "visit", listing]
+    cold = run_json(visit + ["1"], memory_only)[0]
+    first = run_json(visit + ["1"], persistent)[0]
+    second, from_memory = run_json(visit + ["2"], persistent)[:2]
+    for line in (first, second, from_memory):
+        if line["answered"] != cold["answered"]:
+            raise BenchError("the persistent cache changed the answers: %s vs %s" % (line, cold))
+    files = args.persist_files
+    table.add("2nd visit, new process (%d)" % files, "1st visit", second["seconds"],
+              first["seconds"] / second["seconds"], 100.0, better="higher")
+    table.add("  2nd visit vs in-memory answers", "same folder from memory", second["seconds"],
+              second["seconds"] / from_memory["seconds"], 2.0)
+    table.add("  1st visit vs cache off", "1st visit, TINTWELL_CACHE=off", first["seconds"],
+              first["seconds"] / cold["seconds"], 1.05)
+
+
 def measure_cached(args, tools, inputs, table, passes):
     lines = run_json([tools.program("tw_bench_driver"), tools.plugin, "cached",
                       inputs.cache_list, str(passes)])
@@ -341,15 +384,21 @@ def main():
     parser.add_argument("--small-files", type=int, default=2000)
     parser.add_argument("--small-max-bytes", type=int, default=256 * 1024)
     parser.add_argument("--cache-files", type=int, default=100000)
+    parser.add_argument("--persist-files", type=int, default=400)
+    parser.add_argument("--persist-rounds", type=int, default=3,
+                        help="rounds of the persistent-cache visits (each decodes the folder "
+                             "twice)")
     parser.add_argument("--corpus", default=os.path.join(REPO, "..", "shared", "corpus"))
-    parser.add_argument("--only", choices=["colour", "params", "cached", "hostile"],
+    parser.add_argument("--only", choices=["colour", "params", "cached", "hostile", "persistent"],
                         action="append")
     args = parser.parse_args()
     if args.smoke:
         args.rounds, args.width, args.height = 1, 320, 240
-        args.small_files, args.cache_files = 60, 300
+        args.small_files, args.cache_files, args.persist_files = 60, 300, 12
     args.work = os.path.abspath(args.work)
-    sections = args.only or ["colour", "params", "cached", "hostile"]
+    sections = args.only or ["colour", "params", "cached", "hostile", "persistent"]
+    # Every measurement but the persistent part's sees the files as a fresh process would.
+    os.environ["TINTWELL_CACHE"] = "off"
 
     failed = False
     table = Table()
@@ -361,6 +410,7 @@ def main():
         inputs = Inputs(args, tools)
         inputs.make()
         hostile_files = make_hostile_files(args, tools) if "hostile" in sections else []
+        persist_list = make_persist_files(args, inputs) if "persistent" in sections else None
         for round_index in range(args.rounds):
             print("round %d/%d" % (round_index + 1, args.rounds), file=sys.stderr, flush=True)
             if "colour" in sections:
@@ -371,6 +421,10 @@ def main():
                 measure_hostile(args, tools, hostile_files, table)
         if "cached" in sections:
             measure_cached(args, tools, inputs, table, args.rounds)
+        if "persistent" in sections:
+            for round_index in range(min(args.rounds, args.persist_rounds)):
+                print("persistent round %d" % (round_index + 1), file=sys.stderr, flush=True)
+                measure_persistent(args, tools, persist_list, table)
     except (BenchError, subprocess.CalledProcessError, OSError) as error:
         print("bench: %s" % error, file=sys.stderr)
         failed = True

@@ -7,6 +7,7 @@
 
 #include "plugin/color_jobs.h"
 #include "plugin/info_cache.h"
+#include "plugin/persistent_cache.h"
 
 namespace tw {
 
@@ -18,6 +19,10 @@ TInfoCache& InfoCache();
 
 // The colour computations in progress. Hold PluginLock while using it.
 TColorJobs& ColorJobs();
+
+// The cache level that outlives the process, opened on first use; nullptr when the user
+// turned it off or its database cannot serve. Thread-safe by itself: no PluginLock needed.
+TPersistentCache* PersistentCache();
 
 // Library load (plugin/exports.cpp runs it when the library is loaded): creates the cache
 // and the colour name table.
@@ -34,8 +39,9 @@ void PluginDetachWithoutWaiting(bool processExiting);
 
 // The host's state notification: a new directory flushes a cache of 5000 paths or more.
 void PluginStateChanged(int state);
-// The host's unloading call: destroys the cache with its entries and stops the colour
-// computations in progress, waiting for them at most a tenth of a second.
+// The host's unloading call: destroys the cache with its entries, stops the colour
+// computations in progress, waiting for them at most a tenth of a second, and writes what
+// the persistent level holds queued.
 void PluginUnloading();
 
 }  // namespace tw

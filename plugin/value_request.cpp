@@ -32,6 +32,44 @@ void StoreInCache(const std::u16string& key, const TFileStamp& stamp, const TICC
   }
 }
 
+TFileIdentity IdentityOf(const std::u16string& key, const TFileStamp& stamp) {
+  return TFileIdentity{key, stamp.Size, stamp.TimeKey};
+}
+
+// Hands the record to the level that outlives the process (when there is one), under the
+// key the in-memory cache uses.
+void Persist(const std::u16string& key, const TFileStamp& stamp, const TICCInfo& info) {
+  if (!stamp.Found) return;
+  try {
+    if (TPersistentCache* persistent = PersistentCache())
+      persistent->Store(IdentityOf(key, stamp), info);
+  } catch (...) {
+    // Not persisting costs a read in a later process; this request has its values.
+  }
+}
+
+// The record of the file from the persistent level, else read from the file and handed to
+// that level. False (with the reason in why) when the file has no parameters. Runs without
+// PluginLock.
+bool ObtainStoredOrRead(const std::u16string& fileName, const std::u16string& key,
+                        const TFileStamp& stamp, TICCInfo& info, TFailureStatus& why) {
+  if (stamp.Found) {
+    try {
+      if (TPersistentCache* persistent = PersistentCache()) {
+        if (auto stored = persistent->Lookup(IdentityOf(key, stamp))) {
+          info = std::move(*stored);
+          return true;
+        }
+      }
+    } catch (...) {
+      // The file itself is read instead.
+    }
+  }
+  if (!ReadImageInfo(fileName, stamp, info, &why)) return false;
+  Persist(key, stamp, info);
+  return true;
+}
+
 // Decodes the picture and puts its dominant colour into info, or marks that it has none.
 // Runs without PluginLock; `stop` ends the decode early.
 void ComputeDominantColor(const std::u16string& fileName, TICCInfo& info,
@@ -136,9 +174,11 @@ void ObtainDominantColor(std::unique_lock<std::mutex>& lock, const std::u16strin
   } catch (...) {
     readable = false;
   }
-  lock.lock();
   // A decode stopped by unloading says nothing about the file.
-  if (readable && !job->Stop) StoreInCache(key, stamp, info);
+  const bool settled = readable && !job->Stop;
+  if (settled) Persist(key, stamp, info);
+  lock.lock();
+  if (settled) StoreInCache(key, stamp, info);
   if (!readable) info = TICCInfo{};
   ColorJobs().Finish(key, job);
 }
@@ -168,12 +208,16 @@ int GetFieldValue(const std::u16string& fileName, int fieldIndex, void* fieldVal
   } else {
     lock.unlock();
     TFailureStatus why;
-    if (!ReadImageInfo(fileName, stamp, info, &why)) {
+    if (!ObtainStoredOrRead(fileName, key, stamp, info, why)) {
       LogEmptyFields(fileName, why);
       return kResultFieldEmpty;
     }
     lock.lock();
     StoreInCache(key, stamp, info);
+    if (Answers(&info, fieldIndex)) {
+      lock.unlock();
+      return Answer(fieldIndex, info, fieldValue, maxlen);
+    }
   }
   if (IsColorField(fieldIndex)) {
     ObtainDominantColor(lock, fileName, key, stamp, info);

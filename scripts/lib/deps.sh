@@ -31,4 +31,4 @@ tw_require_packages() {
 
 # What building the plugin and its tests needs.
 TW_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libjpeg62-turbo-dev zlib1g-dev
-  liblcms2-dev libgtest-dev libgmock-dev python3)
+  liblcms2-dev libsqlite3-dev libgtest-dev libgmock-dev python3)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/utf.h"
+#include "tools/tintwell/cache_commands.h"
 #include "tools/tintwell/field_selection.h"
 #include "tools/tintwell/file_list.h"
 #include "tools/tintwell/host_system.h"
@@ -117,6 +118,13 @@ int RunProgram(int argc, const char* const* argv) {
   if (options->help) {
     std::cout << UsageText(kProgram);
     return kExitOk;
+  }
+  try {
+    if (options->cacheInfo) return ShowCacheInfo(std::cout, std::cerr);
+    if (options->forget) return ForgetCached(options->inputs, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+    return kExitError;
   }
   try {
     return Run(*options);

@@ -75,6 +75,10 @@ std::optional<TOptions> ParseOptions(int argc, const char* const argv[], std::st
       options.why = true;
     } else if (name == "--list-fields") {
       options.listFields = true;
+    } else if (name == "--cache-info") {
+      options.cacheInfo = true;
+    } else if (name == "--forget") {
+      options.forget = true;
     } else if (name == "--plugin") {
       const auto path = takeValue();
       if (!path) return std::nullopt;
@@ -102,7 +106,12 @@ std::optional<TOptions> ParseOptions(int argc, const char* const argv[], std::st
       return std::nullopt;
     }
   }
-  if (!options.help && !options.listFields && options.inputs.empty()) {
+  if (options.cacheInfo && options.forget) {
+    error = "--cache-info and --forget go one at a time";
+    return std::nullopt;
+  }
+  if (!options.help && !options.listFields && !options.cacheInfo && !options.forget &&
+      options.inputs.empty()) {
     error = "no files given";
     return std::nullopt;
   }
@@ -132,7 +141,14 @@ Options:
   -a, --all          show every directory entry, not only the plugin's extensions
   --why              for each file, each empty field and why it is empty
   --list-fields      print the plugin's field table and exit
+  --cache-info       print where the persistent field cache is, its rows and size
+  --forget [PATH...] remove the cached rows of these files and of everything under
+                     these folders (all rows when no path is given)
   -h, --help         show this help
+
+The plugin remembers the fields of every picture it has read, until the file
+changes, in a database in $TINTWELL_CACHE_DIR, else $XDG_CACHE_HOME/tintwell,
+else ~/.cache/tintwell; TINTWELL_CACHE=off keeps everything in memory.
 
 Values: an empty field prints as nothing (null in JSON), a delayed one as
 "delayed". Exit status: 0 on success, 2 for a usage error, a plugin that cannot

@@ -19,7 +19,9 @@ struct TOptions {
   bool recursive = false;
   bool allFiles = false;  // directory entries whatever their extension
   bool listFields = false;
-  bool why = false;  // each empty field with its reason instead of the values
+  bool why = false;        // each empty field with its reason instead of the values
+  bool cacheInfo = false;  // show the persistent cache instead of fields
+  bool forget = false;     // remove the inputs' rows (every row without inputs) from it
   bool help = false;
 };
 

@@ -1,0 +1,67 @@
+#include "tools/tintwell/cache_commands.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/cache_directory.h"
+#include "platform/utf.h"
+#include "plugin/persistent_cache.h"
+
+namespace tw::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitOk = 0;
+constexpr int kExitError = 2;
+
+// The database the plugin of this user would use, or nothing (and why, on err).
+std::unique_ptr<TPersistentCache> OpenUsersCache(std::ostream& err) {
+  if (RequestedCacheMode() == TCacheMode::cmMemoryOnly) {
+    err << "tintwell: the persistent cache is off (TINTWELL_CACHE)\n";
+    return nullptr;
+  }
+  const auto dir = CacheDirectory();
+  if (!dir) {
+    err << "tintwell: no folder for the cache (set TINTWELL_CACHE_DIR or HOME)\n";
+    return nullptr;
+  }
+  const fs::path file = *dir / TPersistentCache::kFileName;
+  auto cache = TPersistentCache::Open(file);
+  if (!cache) err << "tintwell: the cache database " << file.string() << " cannot be used\n";
+  return cache;
+}
+
+// A path as the host hands it to the plugin: absolute and normal.
+std::u16string AsAsked(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  return Utf8ToUtf16(ec ? path : absolute.lexically_normal().string());
+}
+
+}  // namespace
+
+int ShowCacheInfo(std::ostream& out, std::ostream& err) {
+  const auto cache = OpenUsersCache(err);
+  if (!cache) return kExitError;
+  const TPersistentCacheInfo info = cache->Info();
+  out << "database: " << info.File.string() << '\n'
+      << "rows: " << info.Rows << '\n'
+      << "bytes: " << info.Bytes << '\n';
+  return kExitOk;
+}
+
+int ForgetCached(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
+  const auto cache = OpenUsersCache(err);
+  if (!cache) return kExitError;
+  std::vector<std::u16string> asked;
+  for (const std::string& path : paths) {
+    std::u16string name = AsAsked(path);
+    while (name.size() > 1 && name.back() == u'/') name.pop_back();
+    asked.push_back(std::move(name));
+  }
+  out << "forgot " << cache->Forget(asked) << " rows\n";
+  return kExitOk;
+}
+
+}  // namespace tw::host
