@@ -1,12 +1,12 @@
 # Shared by scripts/windows and scripts/test: the Windows builds' dependencies.
 #   tw_windows_deps ARCH ROOT   (ARCH: x86_64 or i686; ROOT: the Windows build tree)
-# libjpeg-turbo and lcms2 come from Debian's source packages (the versions the Linux build
-# uses, Debian's patches applied), fetched once into ROOT/deps/src and built static, with
+# libjpeg-turbo, lcms2 and SQLite come from Debian's source packages (the versions the Linux
+# build uses, Debian's patches applied), fetched once into ROOT/deps/src and built static, with
 # libjpeg-turbo's SIMD code, into ROOT/deps/ARCH. A prefix that holds the same versions is
 # reused. zlib comes from libz-mingw-w64-dev, GoogleTest from /usr/src/googletest.
 
 TW_WINDOWS_PACKAGES=(cmake ninja-build dpkg-dev make nasm mingw-w64 libz-mingw-w64-dev
-  googletest zip)
+  googletest zip tcl)
 
 # The Debian version of a source package: the one the installed Linux build package came
 # from, else the candidate APT would install.
@@ -89,6 +89,26 @@ tw_build_lcms2() {
     make -C include install >>"$work/lcms2.log")
 }
 
+# SQLite's single-file form is made from its source tree on the build machine (its generator
+# is a Tcl script), once, then compiled for ARCH.
+tw_build_sqlite3() {
+  local srcdir=$1 arch=$2 prefix=$3 work=$4 src=$5
+  local amalgamation="$src/sqlite3-amalgamation"
+  if [ ! -f "$amalgamation/sqlite3.c" ] || [ "$srcdir/.tw-version" -nt "$amalgamation/sqlite3.c" ]; then
+    rm -rf "$amalgamation"
+    mkdir -p "$amalgamation"
+    (cd "$amalgamation" && "$srcdir/configure" --disable-tcl >"$work/sqlite3-generate.log" &&
+      make sqlite3.c >>"$work/sqlite3-generate.log")
+  fi
+  mkdir -p "$prefix/lib" "$prefix/include"
+  # shellcheck disable=SC2046
+  "$arch-w64-mingw32-gcc-posix" -O2 $(tw_arch_cflags "$arch") -DSQLITE_THREADSAFE=1 \
+    -DSQLITE_OMIT_LOAD_EXTENSION -c "$amalgamation/sqlite3.c" -o "$work/sqlite3.o" \
+    >"$work/sqlite3.log" 2>&1
+  "$arch-w64-mingw32-ar" rcs "$prefix/lib/libsqlite3.a" "$work/sqlite3.o"
+  cp "$amalgamation/sqlite3.h" "$prefix/include/"
+}
+
 # Compiler flags the toolchain file gives every compilation for ARCH (for builds that do
 # not use it): 32-bit code keeps floating point in SSE2 registers as 64-bit code does.
 tw_arch_cflags() {
@@ -103,26 +123,30 @@ tw_windows_deps() {
   TW_JOBS=${TW_JOBS:-$(nproc 2>/dev/null || echo 2)}
   mkdir -p "$root"
   root=$(cd "$root" && pwd)
-  local jpeg_version lcms_version
+  local jpeg_version lcms_version sqlite_version
   jpeg_version=$(tw_source_version libjpeg62-turbo-dev)
   lcms_version=$(tw_source_version liblcms2-dev)
+  sqlite_version=$(tw_source_version libsqlite3-dev)
   local prefix="$root/deps/$arch"
-  local wanted="libjpeg-turbo $jpeg_version lcms2 $lcms_version $(tw_arch_cflags "$arch")"
+  local wanted="libjpeg-turbo $jpeg_version lcms2 $lcms_version sqlite3 $sqlite_version"
+  wanted="$wanted $(tw_arch_cflags "$arch")"
   if [ -f "$prefix/.tw-versions" ] && [ "$(cat "$prefix/.tw-versions")" = "$wanted" ]; then
     echo "== $arch dependencies: reused ($wanted)"
     return 0
   fi
   echo "== $arch dependencies: building $wanted"
   local started=$SECONDS
-  local jpeg_src lcms_src
+  local jpeg_src lcms_src sqlite_src
   jpeg_src=$(tw_fetch_source libjpeg-turbo "$jpeg_version" "$root/deps/src")
   lcms_src=$(tw_fetch_source lcms2 "$lcms_version" "$root/deps/src")
+  sqlite_src=$(tw_fetch_source sqlite3 "$sqlite_version" "$root/deps/src")
   local work="$root/deps/build-$arch"
   rm -rf "$prefix" "$work"
   mkdir -p "$prefix" "$work"
   tw_build_libjpeg_turbo "$jpeg_src" "$arch" "$prefix" "$work" \
     "$here/cmake/toolchains/mingw-$arch.cmake"
   tw_build_lcms2 "$lcms_src" "$arch" "$prefix" "$work"
+  tw_build_sqlite3 "$sqlite_src" "$arch" "$prefix" "$work" "$root/deps/src"
   echo "$wanted" >"$prefix/.tw-versions"
   echo "== $arch dependencies: built in $((SECONDS - started)) s"
 }

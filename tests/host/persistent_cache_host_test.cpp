@@ -3,7 +3,7 @@
 // writing at once lose nothing, and the host's cache commands show and forget rows.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host_runner.h"
+#include "support/environment.h"
 
 namespace tw::test {
 namespace {
@@ -20,29 +21,21 @@ namespace fs = std::filesystem;
 // Sets the cache variables for the host processes this test starts, and restores them.
 class TCacheEnvironment {
  public:
-  explicit TCacheEnvironment(const fs::path& dir) {
-    Save("TINTWELL_CACHE");
-    Save("TINTWELL_CACHE_DIR");
-    unsetenv("TINTWELL_CACHE");
-    setenv("TINTWELL_CACHE_DIR", dir.c_str(), 1);
+  explicit TCacheEnvironment(const fs::path& dir)
+      : fCache(Environment("TINTWELL_CACHE")), fDir(Environment("TINTWELL_CACHE_DIR")) {
+    SetEnvironment("TINTWELL_CACHE", std::nullopt);
+    SetEnvironment("TINTWELL_CACHE_DIR", dir.string());
   }
   ~TCacheEnvironment() {
-    for (const auto& [name, value] : fSaved) {
-      if (value)
-        setenv(name.c_str(), value->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    }
+    SetEnvironment("TINTWELL_CACHE", fCache);
+    SetEnvironment("TINTWELL_CACHE_DIR", fDir);
   }
   TCacheEnvironment(const TCacheEnvironment&) = delete;
   TCacheEnvironment& operator=(const TCacheEnvironment&) = delete;
 
  private:
-  void Save(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    fSaved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> fSaved;
+  const std::optional<std::string> fCache;
+  const std::optional<std::string> fDir;
 };
 
 fs::path Sample(const std::string& name) {
@@ -154,11 +147,11 @@ TEST(PersistentCacheHost, TurnedOffOrUnusableTheAnswersStayTheSame) {
   ASSERT_EQ(0, reference.status) << reference.err;
   fs::remove_all(cache);
 
-  setenv("TINTWELL_CACHE", "off", 1);
+  SetEnvironment("TINTWELL_CACHE", "off");
   EXPECT_EQ(reference.out, Fields({picture.string()}).out);
   EXPECT_FALSE(fs::exists(cache)) << "nothing written";
   EXPECT_NE(0, Command({"--cache-info"}).status);
-  unsetenv("TINTWELL_CACHE");
+  SetEnvironment("TINTWELL_CACHE", std::nullopt);
 
   // A database that is not one: answers as before; the file is kept aside.
   fs::create_directories(cache);

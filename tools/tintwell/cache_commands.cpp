@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/cache_directory.h"
-#include "platform/utf.h"
+#include "platform/file_name.h"
 #include "plugin/persistent_cache.h"
 
 namespace tw::host {
@@ -32,11 +32,13 @@ std::unique_ptr<TPersistentCache> OpenUsersCache(std::ostream& err) {
   return cache;
 }
 
-// A path as the host hands it to the plugin: absolute and normal.
-std::u16string AsAsked(const std::string& path) {
+// A path as the host hands it to the plugin (absolute and normal), keyed as the plugin's
+// caches key it.
+std::u16string AsKeyed(const std::string& utf8Path) {
+  const fs::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
-  return Utf8ToUtf16(ec ? path : absolute.lexically_normal().string());
+  return FileNameKey((ec ? path : absolute.lexically_normal()).u16string());
 }
 
 }  // namespace
@@ -56,8 +58,8 @@ int ForgetCached(const std::vector<std::string>& paths, std::ostream& out, std::
   if (!cache) return kExitError;
   std::vector<std::u16string> asked;
   for (const std::string& path : paths) {
-    std::u16string name = AsAsked(path);
-    while (name.size() > 1 && name.back() == u'/') name.pop_back();
+    std::u16string name = AsKeyed(path);
+    while (name.size() > 1 && (name.back() == u'/' || name.back() == u'\\')) name.pop_back();
     asked.push_back(std::move(name));
   }
   out << "forgot " << cache->Forget(asked) << " rows\n";
