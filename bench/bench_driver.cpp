@@ -121,22 +121,26 @@ int Params(GetValueWFn getValue, const std::vector<std::u16string>& paths, bool 
   return 0;
 }
 
-int Cached(GetValueWFn getValue, const std::vector<std::u16string>& paths, int passes) {
+// All thirteen fields of every file, as a file manager showing the folder asks them: the
+// number answered.
+long long AskAllFields(GetValueWFn getValue, const std::vector<std::u16string>& paths) {
   alignas(8) char buffer[kMaxLen];
-  const tw::bench::TStopwatch fill;
-  long long answeredFirst = 0;
+  long long answered = 0;
   for (const std::u16string& path : paths)
     for (int field = 0; field < 13; ++field)
-      if (getValue(path.c_str(), field, 0, buffer, kMaxLen, 0) > 0) ++answeredFirst;
+      if (getValue(path.c_str(), field, 0, buffer, kMaxLen, 0) > 0) ++answered;
+  return answered;
+}
+
+int Cached(GetValueWFn getValue, const std::vector<std::u16string>& paths, int passes) {
+  const tw::bench::TStopwatch fill;
+  const long long answeredFirst = AskAllFields(getValue, paths);
   const double fillSeconds = fill.Seconds();
 
   bool same = true;
   for (int pass = 0; pass < passes; ++pass) {
-    long long answered = 0;
     const tw::bench::TStopwatch clock;
-    for (const std::u16string& path : paths)
-      for (int field = 0; field < 13; ++field)
-        if (getValue(path.c_str(), field, 0, buffer, kMaxLen, 0) > 0) ++answered;
+    const long long answered = AskAllFields(getValue, paths);
     const double seconds = clock.Seconds();
     tw::bench::PrintResult(seconds, static_cast<long long>(paths.size()) * 13,
                            "\"answered\": " + std::to_string(answered) +
@@ -148,13 +152,9 @@ int Cached(GetValueWFn getValue, const std::vector<std::u16string>& paths, int p
 }
 
 int Visit(GetValueWFn getValue, const std::vector<std::u16string>& paths, int passes) {
-  alignas(8) char buffer[kMaxLen];
   for (int pass = 0; pass < passes; ++pass) {
-    long long answered = 0;
     const tw::bench::TStopwatch clock;
-    for (const std::u16string& path : paths)
-      for (int field = 0; field < 13; ++field)
-        if (getValue(path.c_str(), field, 0, buffer, kMaxLen, 0) > 0) ++answered;
+    const long long answered = AskAllFields(getValue, paths);
     const double seconds = clock.Seconds();
     tw::bench::PrintResult(seconds, static_cast<long long>(paths.size()) * 13,
                            "\"pass\": " + std::to_string(pass) +
