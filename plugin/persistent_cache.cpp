@@ -380,14 +380,16 @@ int64_t TPersistentCache::Forget(const std::vector<std::u16string>& paths) {
   if (paths.empty()) {
     Exec(fDb, "DELETE FROM fields");
   } else {
-    TStatement remove(fDb, "DELETE FROM fields WHERE path = ?1 OR substr(path, 1, ?3) = ?2");
-    for (const std::u16string& path : paths) {
-      std::u16string under = path;
-      if (under.empty() || (under.back() != u'/' && under.back() != u'\\')) under += u'/';
+    // A folder's rows are those under it with either separator (Windows names take both).
+    TStatement remove(fDb,
+                      "DELETE FROM fields WHERE path = ?1 OR substr(path, 1, ?4) IN (?2, ?3)");
+    for (std::u16string path : paths) {
+      while (path.size() > 1 && (path.back() == u'/' || path.back() == u'\\')) path.pop_back();
       sqlite3_reset(remove.Get());
       BindUnits(remove.Get(), 1, path);
-      BindUnits(remove.Get(), 2, under);
-      sqlite3_bind_int64(remove.Get(), 3, static_cast<int64_t>(under.size() * 2));
+      BindUnits(remove.Get(), 2, path + u'/');
+      BindUnits(remove.Get(), 3, path + u'\\');
+      sqlite3_bind_int64(remove.Get(), 4, static_cast<int64_t>((path.size() + 1) * 2));
       remove.Step();
     }
   }

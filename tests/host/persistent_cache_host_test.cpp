@@ -12,6 +12,7 @@
 
 #include "host/host_runner.h"
 #include "support/environment.h"
+#include "support/special_files.h"
 
 namespace tw::test {
 namespace {
@@ -42,13 +43,21 @@ fs::path Sample(const std::string& name) {
   return fs::path(TW_SOURCE_DIR) / "samples" / name;
 }
 
+// Every picture's last-write time, set exactly (the standard library's setter drops the
+// fraction of a second on some systems).
+constexpr int64_t kSeconds = 1'600'000'000;
+constexpr long kNanoseconds = 123'456'700;
+
+void Stamp(const fs::path& file, long nanoseconds = kNanoseconds) {
+  ASSERT_TRUE(SetLastWriteTime(file.string(), kSeconds, nanoseconds)) << file;
+}
+
 // Overwrites the file with as many bytes of nonsense and gives it back its time: only a
 // reader that trusts a cache still sees the picture.
 void Spoil(const fs::path& file) {
-  const auto time = fs::last_write_time(file);
   const auto size = fs::file_size(file);
   std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(size, 'x');
-  fs::last_write_time(file, time);
+  Stamp(file);
 }
 
 THostRun Fields(const std::vector<std::string>& paths) {
@@ -66,8 +75,10 @@ TEST(PersistentCacheHost, ASecondProcessAnswersWithoutReadingTheFile) {
   const TCacheEnvironment environment(scratch.Path() / "cache");
   const fs::path pictures = scratch.Path() / "pictures";
   fs::create_directories(pictures);
-  for (const char* name : {"photo-icc-r98.jpg", "rgb-lzw-predictor.tif", "scene.psd"})
+  for (const char* name : {"photo-icc-r98.jpg", "rgb-lzw-predictor.tif", "scene.psd"}) {
     fs::copy_file(Sample(name), pictures / name);
+    Stamp(pictures / name);
+  }
 
   const THostRun first = Fields({pictures.string()});
   ASSERT_EQ(0, first.status) << first.err;
@@ -79,11 +90,10 @@ TEST(PersistentCacheHost, ASecondProcessAnswersWithoutReadingTheFile) {
 
   // A new time or size makes the file be read again: now it is nonsense.
   const fs::path photo = pictures / "photo-icc-r98.jpg";
-  fs::last_write_time(photo, fs::last_write_time(photo) + std::chrono::nanoseconds(1000));
+  Stamp(photo, kNanoseconds + 1000);
   const fs::path psd = pictures / "scene.psd";
-  const auto psdTime = fs::last_write_time(psd);
   fs::resize_file(psd, fs::file_size(psd) + 1);
-  fs::last_write_time(psd, psdTime);
+  Stamp(psd);
   const THostRun third = Fields({photo.string(), psd.string()});
   EXPECT_EQ(0, third.status) << third.err;
   for (const std::string& line : third.OutLines()) {

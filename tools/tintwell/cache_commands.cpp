@@ -58,9 +58,7 @@ int ForgetCached(const std::vector<std::string>& paths, std::ostream& out, std::
   if (!cache) return kExitError;
   std::vector<std::u16string> asked;
   for (const std::string& path : paths) {
-    std::u16string name = AsKeyed(path);
-    while (name.size() > 1 && (name.back() == u'/' || name.back() == u'\\')) name.pop_back();
-    asked.push_back(std::move(name));
+    asked.push_back(AsKeyed(path));
   }
   out << "forgot " << cache->Forget(asked) << " rows\n";
   return kExitOk;
