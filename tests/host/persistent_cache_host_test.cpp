@@ -117,8 +117,11 @@ TEST(PersistentCacheHost, TwoProcessesWritingAtOnceLoseNothing) {
   std::vector<fs::path> dirs = {scratch.Path() / "one", scratch.Path() / "two"};
   for (const fs::path& dir : dirs) {
     fs::create_directories(dir);
-    for (int i = 0; i < kFilesEach; ++i)
-      fs::create_hard_link(Sample("gray-packbits.tif"), dir / ("g" + std::to_string(i) + ".tif"));
+    for (int i = 0; i < kFilesEach; ++i) {
+      std::string name = std::to_string(i);
+      name.append(".tif");
+      fs::create_hard_link(Sample("gray-packbits.tif"), dir / name);
+    }
   }
   THostRun runs[2];
   {
