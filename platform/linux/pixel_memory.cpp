@@ -7,22 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/zeroed_block.h"
 
 namespace tw {
 namespace {
-
-class THeapPixelMemory final : public TPixelMemory {
- public:
-  explicit THeapPixelMemory(size_t size) : fBlock(TZeroedBlock::Allocate(size)) {
-    if (!fBlock) return;
-    fData = fBlock->Data();
-    fSize = size;
-  }
-
- private:
-  std::unique_ptr<TZeroedBlock> fBlock;
-};
 
 class TMappedPixelMemory final : public TPixelMemory {
  public:
@@ -47,12 +34,6 @@ class TMappedPixelMemory final : public TPixelMemory {
 };
 
 }  // namespace
-
-std::unique_ptr<TPixelMemory> TPixelMemory::InMemory(size_t size) {
-  auto block = std::make_unique<THeapPixelMemory>(size);
-  if (!block->Data()) return nullptr;
-  return block;
-}
 
 std::unique_ptr<TPixelMemory> TPixelMemory::InTempFile(size_t size) {
   if (size == 0) return InMemory(0);

@@ -3,22 +3,9 @@
 #include <string>
 
 #include "platform/windows/wide_name.h"
-#include "platform/zeroed_block.h"
 
 namespace tw {
 namespace {
-
-class THeapPixelMemory final : public TPixelMemory {
- public:
-  explicit THeapPixelMemory(size_t size) : fBlock(TZeroedBlock::Allocate(size)) {
-    if (!fBlock) return;
-    fData = fBlock->Data();
-    fSize = size;
-  }
-
- private:
-  std::unique_ptr<TZeroedBlock> fBlock;
-};
 
 // A temporary file that the system deletes when its last handle closes (also when the
 // process dies), mapped whole; a new file's bytes read as zeros.
@@ -59,12 +46,6 @@ class TMappedPixelMemory final : public TPixelMemory {
 };
 
 }  // namespace
-
-std::unique_ptr<TPixelMemory> TPixelMemory::InMemory(size_t size) {
-  auto block = std::make_unique<THeapPixelMemory>(size);
-  if (!block->Data()) return nullptr;
-  return block;
-}
 
 std::unique_ptr<TPixelMemory> TPixelMemory::InTempFile(size_t size) {
   if (size == 0) return InMemory(0);
